@@ -1,0 +1,45 @@
+#include "DemoData.h"
+
+#include "Setup.h"
+#include "TableLayer.h"
+#include "Text.h"
+
+namespace kovario {
+
+namespace {
+
+void addSubDatabase(const QString& code, const QString& name, const QString& dir) {
+    TableRef sub(nullptr, QStringLiteral("SUBBASES"), QStringLiteral("SUBBASES"));
+    if (sub->Seek(PADR(code, 2))) return;
+    if (!ADD_NEW_REC(sub.get())) return;
+    sub->FieldPut("CODIGO", code);
+    sub->FieldPut("DESCRIP", name);
+    sub->FieldPut("DIRECTORIO", dir);
+    UNLOCK_NEW_REC(sub.get());
+}
+
+void addTerminology(const QString& unit, const QString& find, const QString& replace, bool embedded) {
+    TableRef t(nullptr, QStringLiteral("TRADUCT"));
+    if (!ADD_NEW_REC(t.get())) return;
+    t->FieldPut("NEGOCIO", unit);
+    t->FieldPut("SEQUENCE1", find);
+    t->FieldPut("SEQUENCE2", replace);
+    t->FieldPut("INCRUSTADO", embedded ? 1 : 0);
+    UNLOCK_NEW_REC(t.get());
+}
+
+}  // namespace
+
+void fillDemoData(DataSession&, const QString& password) {
+    addBusinessUnit(QStringLiteral("02"), QStringLiteral("Resort Costa Azul"));
+    addUser(QStringLiteral("02"), QStringLiteral("SUPERVISOR"), QStringLiteral("Supervisor del Sistema"),
+            QStringLiteral("SUP"), password, true);
+    addUser(QStringLiteral("01"), QStringLiteral("MGARCIA"), QStringLiteral("María García"), QStringLiteral("MG"),
+            password, false);
+    addUser(QStringLiteral("01"), QStringLiteral("JPEREZ"), QStringLiteral("Juan Pérez"), QStringLiteral("JP"),
+            password, false);
+    addSubDatabase(QStringLiteral("01"), QStringLiteral("Base de pruebas"), QStringLiteral("SB1"));
+    addTerminology(QStringLiteral("02"), QStringLiteral("Lead"), QStringLiteral("Prospecto"), false);
+}
+
+}  // namespace kovario

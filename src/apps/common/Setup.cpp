@@ -1,0 +1,97 @@
+#include "Setup.h"
+
+#include "AllTables.h"
+#include "Installation.h"
+#include "PasswordHash.h"
+#include "TableLayer.h"
+#include "Text.h"
+
+namespace kovario {
+
+namespace {
+constexpr int kFirstOption = 2000;
+constexpr int kLastOption = 7000;
+
+void must(bool ok, const QString& what) {
+    if (!ok) throw DataError(QStringLiteral("Operación cancelada: %1").arg(what));
+}
+}  // namespace
+
+void addBusinessUnit(const QString& code, const QString& name) {
+    TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
+    if (neg->Seek(PADR(code, 15))) return;
+    must(ADD_NEW_REC(neg.get()), QStringLiteral("NEGOCIOS"));
+    neg->FieldPut("CODIGO", code);
+    neg->FieldPut("DESCRIP", name);
+    neg->FieldPut("LOGO", QStringLiteral("VORTANEL.BMP"));
+    UNLOCK_NEW_REC(neg.get());
+}
+
+int addUser(const QString& unit, const QString& login, const QString& fullName, const QString& abbreviation,
+            const QString& password, bool supervisor) {
+    const QString hash = hashPassword(password);
+    Transaction tx;
+    TableRef users(nullptr, QStringLiteral("USUARIOS"), QStringLiteral("USUARIO3"));
+    // The smallest free positive code of the unit.
+    int code = 1;
+    users->SetScope(PADR(unit, 15));
+    for (users->GoTop(); !users->Eof(); users->Skip()) {
+        if (users->Num("CODIGO").toLongLong() == code) ++code;
+        else if (users->Num("CODIGO").toLongLong() > code) break;
+    }
+    users->ClearScope();
+    must(ADD_NEW_REC(users.get()), QStringLiteral("USUARIOS"));
+    users->FieldPut("NEGOCIO", unit);
+    users->FieldPut("CODIGO", code);
+    users->FieldPut("NOMBRE", login.toUpper());
+    users->FieldPut("USUARIO", fullName);
+    users->FieldPut("ABREVIA", abbreviation);
+    users->FieldPut("PASSWORD", hash);
+    users->FieldPut("ADASIPA", 1);
+    users->FieldPut("SUPERVISOR", supervisor ? 1 : 0);
+    users->FieldPut("PERMISO1", 1);
+    users->FieldPut("F_CLAVE", XDATE());
+    users->FieldPut("H_CLAVE", XTIME());
+    users->FieldPut("INFO_CLAVE", WORKSTATION_STAMP().left(80));
+    UNLOCK_NEW_REC(users.get());
+
+    TableRef menus(nullptr, QStringLiteral("MENUS"));
+    for (int id = kFirstOption; id <= kLastOption; ++id) {
+        must(ADD_NEW_REC(menus.get()), QStringLiteral("MENUS"));
+        menus->FieldPut("NEGOCIO", unit);
+        menus->FieldPut("CODIGO", code);
+        menus->FieldPut("ID", id);
+        menus->FieldPut("CHECK_ID", false);
+        UNLOCK_NEW_REC(menus.get());
+    }
+    tx.commit();
+    return code;
+}
+
+void initInstallation(DataSession& session, const FirstUnit& unit, const QString& supervisorPassword) {
+    Installation::createTables(session, declareAllTables());
+    {
+        TableRef sys(nullptr, QStringLiteral("F_SYS"));
+        if (sys->Eof()) {
+            must(ADD_NEW_REC(sys.get()), QStringLiteral("F_SYS"));
+            sys->FieldPut("T_FONT", QStringLiteral("Tahoma"));
+            sys->FieldPut("T_SIZE", 8);
+            sys->FieldPut("P_FONT", QStringLiteral("Calibri"));
+            sys->FieldPut("MULTITASK", 3);
+            sys->FieldPut("WS_SOCKET", 4129);
+            UNLOCK_NEW_REC(sys.get());
+        }
+        TableRef mail(nullptr, QStringLiteral("DEFMAIL"));
+        if (mail->Eof()) {
+            must(ADD_NEW_REC(mail.get()), QStringLiteral("DEFMAIL"));
+            mail->FieldPut("ID_NAME", QStringLiteral("KOVARIO"));
+            UNLOCK_NEW_REC(mail.get());
+        }
+    }
+    TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
+    if (neg->Seek(PADR(unit.code, 15))) return;
+    addBusinessUnit(unit.code, unit.name);
+    addUser(unit.code, unit.login, unit.fullName, unit.abbreviation, supervisorPassword, true);
+}
+
+}  // namespace kovario

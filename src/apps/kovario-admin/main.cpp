@@ -1,0 +1,150 @@
+// kovario-admin: the command-line companion of the application.
+
+#include "AllTables.h"
+#include "Csv.h"
+#include "DemoData.h"
+#include "Installation.h"
+#include "Setup.h"
+#include "TableLayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace kovario;
+
+namespace {
+
+const char* kUsage =
+    "Uso: kovario-admin ORDEN [opciones]\n"
+    "  init DIR [--password-file F] [--unit COD] [--unit-name NOMBRE]\n"
+    "                       crea una instalación con una unidad de negocio y su supervisor\n"
+    "  demo DIR [--password-file F]\n"
+    "                       crea una instalación con datos de demostración\n"
+    "  tables [--home DIR]  lista las tablas de BASES/\n"
+    "  dump TABLA [--tag TAG] [--home DIR]\n"
+    "                       escribe las filas de la tabla en CSV por la salida estándar\n"
+    "  load TABLA ARCHIVO.csv [--home DIR]\n"
+    "                       agrega las filas del archivo a la tabla (todo o nada)\n"
+    "La clave del supervisor se lee del archivo indicado o se pide en la terminal.\n";
+
+QString option(QStringList& args, const QString& name) {
+    const int i = args.indexOf(name);
+    if (i < 0) return QString();
+    if (i + 1 >= args.size()) throw DataError(QStringLiteral("Falta el valor de %1").arg(name));
+    const QString v = args[i + 1];
+    args.remove(i, 2);
+    return v;
+}
+
+QString readHidden(const char* prompt) {
+    std::fprintf(stderr, "%s", prompt);
+    termios old{};
+    const bool tty = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    char buf[256] = {0};
+    const bool got = std::fgets(buf, sizeof buf, stdin) != nullptr;
+    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::fprintf(stderr, "\n");
+    return got ? QString::fromLocal8Bit(buf).trimmed() : QString();
+}
+
+// From a file (first line), or typed twice at the terminal; for the demo without
+// either, a random one that is shown once.
+QString supervisorPassword(const QString& file, bool allowGenerated) {
+    QString pw;
+    if (!file.isEmpty()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) throw DataError(QStringLiteral("No se puede leer %1").arg(file));
+        pw = QString::fromUtf8(f.readLine()).trimmed();
+    } else if (isatty(STDIN_FILENO)) {
+        pw = readHidden("Clave del supervisor: ");
+        if (readHidden("Confirme la clave: ") != pw) throw DataError(QStringLiteral("Clave distinta a Confirmación"));
+    } else if (allowGenerated) {
+        const char* letters = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+        for (int i = 0; i < 8; ++i) pw += QChar(letters[QRandomGenerator::system()->bounded(32)]);
+        std::printf("Clave del supervisor (anótela, no se vuelve a mostrar): %s\n", qPrintable(pw));
+    }
+    if (pw.size() < 3) throw DataError(QStringLiteral("La Clave debe tener al menos 3 dígitos"));
+    return pw;
+}
+
+int run(QStringList args) {
+    if (args.isEmpty() || args[0] == u"--help" || args[0] == u"-h") {
+        std::printf("%s", kUsage);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    const QString homeOpt = option(args, QStringLiteral("--home"));
+    const QString exeDir = QCoreApplication::applicationDirPath();
+
+    if (command == u"init" || command == u"demo") {
+        const QString pwFile = option(args, QStringLiteral("--password-file"));
+        FirstUnit unit;
+        const QString code = option(args, QStringLiteral("--unit"));
+        const QString name = option(args, QStringLiteral("--unit-name"));
+        if (!code.isEmpty()) unit.code = code;
+        if (!name.isEmpty()) unit.name = name;
+        if (args.size() != 1) throw DataError(QStringLiteral("Indique el directorio de la instalación"));
+        const QString home = QDir(args[0]).absolutePath();
+        QDir().mkpath(home);
+        const QString pw = supervisorPassword(pwFile, command == u"demo");
+        auto session = Installation::open(home);
+        initInstallation(*session, unit, pw);
+        if (command == u"demo") fillDemoData(*session, pw);
+        std::printf("Instalación%s lista en %s (unidad %s, usuario %s)\n",
+                    command == u"demo" ? " de demostración" : "", qPrintable(home), qPrintable(unit.code),
+                    qPrintable(unit.login));
+        return 0;
+    }
+
+    const QString home = Installation::resolveHome(homeOpt, exeDir);
+    auto session = Installation::open(home);
+    if (command == u"tables") {
+        for (const QString& t : TABLAS_BASES()) std::printf("%s\n", qPrintable(t));
+        return 0;
+    }
+    if (command == u"dump") {
+        const QString tag = option(args, QStringLiteral("--tag"));
+        if (args.size() != 1) throw DataError(QStringLiteral("Indique la tabla"));
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        dumpCsv(args[0], tag, out);
+        return 0;
+    }
+    if (command == u"load") {
+        if (args.size() != 2) throw DataError(QStringLiteral("Indique la tabla y el archivo CSV"));
+        QFile in(args[1]);
+        if (!in.open(QIODevice::ReadOnly)) throw DataError(QStringLiteral("No se puede leer %1").arg(args[1]));
+        const long long n = loadCsv(args[0], in);
+        std::printf("%lld registros cargados en %s\n", n, qPrintable(args[0].toUpper()));
+        return 0;
+    }
+    std::fprintf(stderr, "Orden desconocida: %s\n%s", qPrintable(command), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    try {
+        return run(args);
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "Error: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Error: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,71 @@
+#include "Installation.h"
+
+#include "SqliteEngine.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kovario {
+
+namespace {
+Installation::ServerEngineFactory& serverFactory() {
+    static Installation::ServerEngineFactory f;
+    return f;
+}
+}  // namespace
+
+QString Installation::resolveHome(const QString& fromArgument, const QString& executableDir) {
+    if (!fromArgument.trimmed().isEmpty()) return QDir(fromArgument).absolutePath();
+    const QString env = qEnvironmentVariable("KOVARIO_HOME");
+    if (!env.trimmed().isEmpty()) return QDir(env).absolutePath();
+    return QDir(executableDir).absolutePath();
+}
+
+bool Installation::hasAdsDef(const QString& home) { return QFile::exists(QDir(home).filePath(QStringLiteral("ADS.DEF"))); }
+
+std::array<QString, 28> Installation::readAdsDef(const QString& home) {
+    std::array<QString, 28> lines;
+    QFile f(QDir(home).filePath(QStringLiteral("ADS.DEF")));
+    if (!f.open(QIODevice::ReadOnly)) return lines;
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(u'\n');
+    const QStringList parts = text.split(u'\r');
+    for (int i = 0; i < parts.size() && i < 27; ++i) {
+        // A blank line leaves the setting unchanged (its default: empty).
+        if (!parts[i].trimmed().isEmpty()) lines[i + 1] = parts[i];
+    }
+    return lines;
+}
+
+void Installation::setServerEngineFactory(ServerEngineFactory f) { serverFactory() = std::move(f); }
+
+std::unique_ptr<DataSession> Installation::open(const QString& home) {
+    std::unique_ptr<StorageEngine> engine;
+    std::array<QString, 28> params;
+    if (hasAdsDef(home)) {
+        params = readAdsDef(home);
+        if (!serverFactory())
+            throw DataError(QStringLiteral("Esta instalación usa un servidor de base de datos (ADS.DEF) y el motor de servidor no está disponible"));
+        engine = serverFactory()(home, params);
+    } else {
+        engine = std::make_unique<SqliteEngine>(home);
+    }
+    auto session = std::make_unique<DataSession>(home, std::move(engine));
+    session->XADSPARAMS = params;
+    return session;
+}
+
+QStringList Installation::createTables(DataSession& session, const Catalogue& catalogue) {
+    for (const char* dir : {"BASES", "PROFILE", "TEMP", "BMP", "AYUDA"})
+        QDir(session.home()).mkpath(QLatin1String(dir));
+    QStringList created;
+    for (const TableDefPtr& def : catalogue.all()) {
+        const QString location = def->isTemplate() ? QStringLiteral("PROFILE") : QStringLiteral("BASES");
+        if (session.engine().tableExists(location, def->name())) continue;
+        session.engine().createTable(location, *def);
+        created << def->name();
+    }
+    return created;
+}
+
+}  // namespace kovario

@@ -1,0 +1,38 @@
+#pragma once
+// An installation directory: BASES/ (tables), PROFILE/ (templates), TEMP/,
+// BMP/, AYUDA/, and ADS.DEF when the tables live on a server.
+
+#include "Catalogue.h"
+#include "DataSession.h"
+
+#include <functional>
+#include <memory>
+
+namespace kovario {
+
+class Installation {
+public:
+    // --home, else KOVARIO_HOME, else the directory of the executable.
+    static QString resolveHome(const QString& fromArgument, const QString& executableDir);
+
+    // Lines 1..27 of ADS.DEF: lines end with CR, LF is ignored, text after the
+    // last CR is a last line; lines beyond 27 are ignored. Empty when absent.
+    static std::array<QString, 28> readAdsDef(const QString& home);
+    static bool hasAdsDef(const QString& home);
+
+    // Builds the engine for a server installation (set by the server engine's library).
+    using ServerEngineFactory =
+        std::function<std::unique_ptr<StorageEngine>(const QString& home, const std::array<QString, 28>& params)>;
+    static void setServerEngineFactory(ServerEngineFactory f);
+
+    // Opens the installation's data session (the engine chosen by ADS.DEF) and
+    // makes it current.
+    static std::unique_ptr<DataSession> open(const QString& home);
+
+    // Creates the directories and every table of the catalogue that does not
+    // exist yet (templates in PROFILE/); existing tables are left as they are.
+    // Returns the names of the tables created.
+    static QStringList createTables(DataSession& session, const Catalogue& catalogue);
+};
+
+}  // namespace kovario

@@ -1,0 +1,126 @@
+#pragma once
+// The storage-engine interface under the table layer. An engine stores tables in
+// locations ("BASES", "BASES/SB1", "PROFILE"), keeps one key column per tag,
+// answers range reads along a tag, writes whole records and holds record locks
+// that die with their holder. Navigation, scopes, buffering, waits and
+// transactions' lock rules live above it, in the table layer.
+
+#include "DataError.h"
+#include "TableDef.h"
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kovario {
+
+// A busy database or file; the table layer waits and retries.
+class EngineBusy : public DataError {
+public:
+    using DataError::DataError;
+};
+
+struct Row {
+    long long recno = 0;
+    bool deleted = false;
+    std::vector<Value> values;
+};
+
+struct Scope {
+    QString top;     // lowest key prefix visible
+    QString bottom;  // highest key prefix visible
+    bool active = false;
+};
+
+struct FetchRequest {
+    enum class Start {
+        Top,           // first record of the tag (within the scope)
+        Bottom,        // last record
+        After,         // first record after (key, recno)
+        Before,        // last record before (key, recno)
+        AtOrAfterKey,  // first record whose key is not smaller than `key`
+    };
+    int tag = -1;  // -1: natural (record number) order
+    Start start = Start::Top;
+    QString key;
+    long long recno = 0;
+    Scope scope;
+    int limit = 1;
+};
+
+struct FetchedRow {
+    Row row;
+    QString key;  // the record's key in the requested tag (empty in natural order)
+};
+
+struct OpenMode {
+    bool shared = true;
+    bool readOnly = false;
+};
+
+// One open table in one work area. Locks belong to this object: two work areas
+// on the same table conflict like two workstations.
+class EngineTable {
+public:
+    virtual ~EngineTable() = default;
+    virtual const TableDef& def() const = 0;
+
+    // Rows in the walk's direction, deleted records excluded.
+    virtual void fetch(const FetchRequest& req, std::vector<FetchedRow>& out) = 0;
+    // The record with that number, deleted or not; false when it does not exist.
+    virtual bool read(long long recno, Row& out) = 0;
+
+    // Writes throw EngineBusy while another process holds the database.
+    virtual long long appendBlank() = 0;
+    virtual void write(const Row& row) = 0;
+    virtual void setDeleted(long long recno, bool deleted) = 0;
+
+    virtual long long lastRec() = 0;
+    virtual long long recCount() = 0;
+
+    // Locks never wait: the table layer owns the waiting policy.
+    virtual bool tryLockRecord(long long recno) = 0;
+    virtual void unlockRecord(long long recno) = 0;
+    virtual void unlockAll() = 0;
+    virtual bool tryLockFile() = 0;
+    virtual bool holdsRecord(long long recno) const = 0;
+    virtual bool holdsFile() const = 0;
+    virtual bool exclusive() const = 0;
+
+    // Removes deleted records for good and rebuilds the indexes; progress in 0..100.
+    virtual void pack(const std::function<void(double)>& progress) = 0;
+    virtual void zap() = 0;
+
+    // Changes whenever this process writes the table; cached reads older than
+    // the current generation are read again.
+    virtual unsigned long long generation() const = 0;
+};
+
+class StorageEngine {
+public:
+    virtual ~StorageEngine() = default;
+    // Engine name, the work area's RDD.
+    virtual QString rdd() const = 0;
+
+    virtual bool tableExists(const QString& location, const QString& name) = 0;
+    virtual QStringList tables(const QString& location) = 0;
+    // The structure stored with the table (its own, even when older than the catalogue).
+    virtual TableDefPtr structure(const QString& location, const QString& name) = 0;
+    virtual void createTable(const QString& location, const TableDef& def) = 0;
+    virtual void dropTable(const QString& location, const QString& name) = 0;
+    // Throws EngineBusy when the open conflicts with an exclusive holder (or,
+    // for an exclusive open, with any other holder).
+    virtual std::shared_ptr<EngineTable> open(const QString& location, const QString& name,
+                                              OpenMode mode) = 0;
+
+    virtual void begin() = 0;  // throws EngineBusy while another writer holds the database
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // The server's clock, when the engine has one.
+    virtual std::optional<QDateTime> serverNow() { return std::nullopt; }
+};
+
+}  // namespace kovario

@@ -1,0 +1,38 @@
+#include "PasswordHash.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace kovario {
+
+namespace {
+void ensureSodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw std::runtime_error("libsodium no pudo iniciarse");
+}
+}  // namespace
+
+QString normalizePassword(const QString& typed, int length) {
+    return typed.toUpper().left(length).leftJustified(length, u' ');
+}
+
+QString hashPassword(const QString& typed) {
+    ensureSodium();
+    const QByteArray pw = normalizePassword(typed).toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("no hay memoria para calcular la clave");
+    return QString::fromLatin1(out);
+}
+
+bool verifyPassword(const QString& storedHash, const QString& typed) {
+    ensureSodium();
+    const QByteArray h = storedHash.trimmed().toLatin1();
+    if (h.isEmpty()) return false;
+    const QByteArray pw = normalizePassword(typed).toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(), pw.size()) == 0;
+}
+
+}  // namespace kovario
