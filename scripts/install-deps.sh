@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libqt6sql6-sqlite
+  qt6-base-dev
   libsqlite3-dev libpq-dev postgresql libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
