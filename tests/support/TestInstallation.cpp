@@ -1,0 +1,76 @@
+#include "TestInstallation.h"
+
+#include "Installation.h"
+#include "PgConnection.h"
+#include "PgEngine.h"
+
+#include <QCoreApplication>
+#include <atomic>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+namespace kovario::test {
+
+namespace {
+
+// `conninfo` with its database replaced by `dbname`, as keyword=value pairs.
+QString withDatabase(const QString& conninfo, const QString& dbname) {
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (!opts) {
+        const QString msg = QString::fromUtf8(err ? err : "");
+        PQfreemem(err);
+        throw DataError(QStringLiteral("KOVARIO_TEST_PG inválida: %1").arg(msg));
+    }
+    QStringList parts;
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
+        QString v = QString::fromUtf8(o->val);
+        v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        parts << QStringLiteral("%1='%2'").arg(QString::fromUtf8(o->keyword), v);
+    }
+    PQconninfoFree(opts);
+    parts << QStringLiteral("dbname='%1'").arg(dbname);
+    return parts.join(u' ');
+}
+
+}  // namespace
+
+QString pgTestServer() { return qEnvironmentVariable("KOVARIO_TEST_PG").trimmed(); }
+
+PgTestDatabase::PgTestDatabase() {
+    static std::atomic<int> counter{0};
+    // Generated here, never from input: safe as an identifier.
+    name_ = QStringLiteral("kovario_t%1_%2").arg(getpid()).arg(++counter);
+    PgConnection admin(pgTestServer());
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name_));
+    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name_));
+    conninfo_ = withDatabase(pgTestServer(), name_);
+}
+
+PgTestDatabase::~PgTestDatabase() {
+    try {
+        PgConnection admin(pgTestServer());
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<DataSession> TestInstallation::openAgain() const { return Installation::open(home()); }
+
+std::unique_ptr<TestInstallation> openTestInstallation(const std::string& engine,
+                                                       const QStringList& adsLines) {
+    auto inst = std::make_unique<TestInstallation>();
+    if (!inst->dir.isValid()) throw DataError(QStringLiteral("No se puede crear un directorio temporal"));
+    if (engine == "postgresql") {
+        Installation::setServerEngineFactory(pgEngineFactory());
+        inst->database = std::make_unique<PgTestDatabase>();
+        Installation::writeAdsDef(inst->home(), QStringList{inst->database->conninfo()} + adsLines);
+    } else if (engine != "sqlite") {
+        throw DataError(QStringLiteral("Motor desconocido: %1").arg(QString::fromStdString(engine)));
+    }
+    inst->session = Installation::open(inst->home());
+    return inst;
+}
+
+}  // namespace kovario::test
