@@ -127,8 +127,6 @@ TEST_P(EngineBehaviour, ScopesWalkBothWaysOverDeletedRecordsAndPrefixKeys) {
         QStringList forward, backward;
         for (t->GoTop(); !t->Eof(); t->Skip()) forward << here(t.get());
         for (t->GoBottom(); !t->Eof() && !t->Bof(); t->Skip(-1)) backward.prepend(here(t.get()));
-        if (!t->Eof() && t->Bof() && !c.walk.isEmpty() && backward.size() < c.walk.size())
-            backward.prepend(here(t.get()));
         EXPECT_EQ(forward, c.walk);
         EXPECT_EQ(backward, c.walk);
     }
@@ -382,7 +380,9 @@ TEST_F(PgEngineTest, SkipReadsAheadInBatches) {
     for (t->GoBottom(); !t->Bof(); t->Skip(-1)) ++back;
     const long long backward = pg.roundTrips() - before - forward;
     EXPECT_EQ(n, kRecords);
-    EXPECT_EQ(back + 1, kRecords);
+    EXPECT_EQ(back, kRecords);
+    RecordProperty("round_trips_forward", int(forward));
+    RecordProperty("round_trips_backward", int(backward));
     EXPECT_LE(forward, 40);
     EXPECT_LE(backward, 40);
 }
