@@ -5,9 +5,9 @@
 #include "Installation.h"
 #include "PgEngine.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kovario;
 
@@ -72,8 +72,8 @@ TEST(AdsDef, SwitchesAreAppliedAndBlankLinesChangeNothing) {
     EXPECT_EQ(s.XADS_DIR, "DIR");
 
     std::array<QString, 28> later;  // blank lines: nothing changes
-    later[22] = "abc";               // not a number: nothing changes either
-    later[23] = "1";                 // any other text: the proprietary scheme
+    later[22] = "abc";              // not a number: nothing changes either
+    later[23] = "1";                // any other text: the proprietary scheme
     s.applyAdsDef(later);
     EXPECT_EQ(s.XADSCACHERECORDS, 50);
     EXPECT_FALSE(s.XADSLOCKCOMPAT);
@@ -85,7 +85,8 @@ TEST(AdsDef, UnreachableServerEndsTheStartWithTheServerMessage) {
     QTemporaryDir dir;
     Installation::setServerEngineFactory(pgEngineFactory());
     // Nothing listens on port 1 of the loopback.
-    Installation::writeAdsDef(dir.path(), {"host=127.0.0.1 port=1 connect_timeout=5 user=nadie", "1"});
+    Installation::writeAdsDef(dir.path(),
+                              {"host=127.0.0.1 port=1 connect_timeout=5 user=nadie", "1"});
     try {
         Installation::open(dir.path());
         FAIL() << "the start must end";

@@ -11,12 +11,12 @@
 #include "TestInstallation.h"
 #include "Text.h"
 
-#include <QBuffer>
-#include <QElapsedTimer>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <csignal>
 
 using namespace kovario;
 using namespace kovario::test;
@@ -28,7 +28,12 @@ const Catalogue& testCatalogue() {
         Catalogue c;
         declareDataTables(c);
         c.table("CLIENTES", "test")
-            .c("NEGOCIO", 15).n("CODIGO", 4).c("NOMBRE", 20).n("MONTO", 12, 2).d("FECHA").l("ACTIVO")
+            .c("NEGOCIO", 15)
+            .n("CODIGO", 4)
+            .c("NOMBRE", 20)
+            .n("MONTO", 12, 2)
+            .d("FECHA")
+            .l("ACTIVO")
             .m("NOTAS")
             .tag("CLIENTE1", "NEGOCIO+STR(CODIGO,4)")
             .tag("CLIENTE2", "NEGOCIO+NOMBRE");
@@ -45,15 +50,18 @@ void addClient(WDBTABLE* t, const QString& unit, int code, const QString& name =
     UNLOCK_NEW_REC(t);
 }
 
-QString key(const QString& unit, int code) { return PADR(unit, 15) + STR(Decimal(code), 4); }
+QString key(const QString& unit, int code) {
+    return PADR(unit, 15) + STR(Decimal(code), 4);
+}
 
 // "unit/code" of the current record, or "EOF".
 QString here(WDBTABLE* t) {
-    return t->Eof() ? QStringLiteral("EOF") : t->Str("NEGOCIO") + u'/' + QString::number(t->Num("CODIGO").toLongLong());
+    return t->Eof() ? QStringLiteral("EOF")
+                    : t->Str("NEGOCIO") + u'/' + QString::number(t->Num("CODIGO").toLongLong());
 }
 
 class EngineBehaviour : public testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         KOVARIO_SKIP_WITHOUT_PG(GetParam());
         inst_ = openTestInstallation(GetParam());
@@ -90,8 +98,8 @@ TEST_P(EngineBehaviour, SeekExactSoftAndFound) {
     } cases[] = {
         {key("01", 1), false, true, "01/1"},
         {PADR("01", 15) + "  1", false, true, "01/10"},  // a shorter value matches a longer key
-        {key("01", 50), false, false, "EOF"},             // deleted: invisible
-        {key("01", 50), true, false, "01/100"},           // soft: the next key
+        {key("01", 50), false, false, "EOF"},            // deleted: invisible
+        {key("01", 50), true, false, "01/100"},          // soft: the next key
         {"01", false, true, "01/1"},
         {PADR("011", 15), false, true, "011/1"},
         {PADR("01", 15) + "9", true, false, "011/1"},
@@ -136,8 +144,12 @@ TEST_P(EngineBehaviour, NumbersAreRoundedHalfAwayFromZeroWhenStored) {
     struct Case {
         const char* typed;
         const char* stored;
-    } cases[] = {{"2.675", "2.68"},    {"1.005", "1.01"},     {"-2.675", "-2.68"},
-                 {"0.125", "0.13"},    {"-0.004", "0.00"},    {"999999999.994", "999999999.99"},
+    } cases[] = {{"2.675", "2.68"},
+                 {"1.005", "1.01"},
+                 {"-2.675", "-2.68"},
+                 {"0.125", "0.13"},
+                 {"-0.004", "0.00"},
+                 {"999999999.994", "999999999.99"},
                  {"-9999999.995", "-10000000.00"}};
     {
         TableRef t(nullptr, "CLIENTES");
@@ -178,11 +190,13 @@ TEST_P(EngineBehaviour, WorkAreasOfOneProcessConflictLikeWorkstations) {
     EXPECT_FALSE(b->tryLockRecord(2)) << "a holds the file";
     a->unlockAll();
     EXPECT_TRUE(b->tryLockRecord(1));
-    EXPECT_THROW(e.open("BASES", "CLIENTES", OpenMode{false, false}), EngineBusy) << "open shared elsewhere";
+    EXPECT_THROW(e.open("BASES", "CLIENTES", OpenMode{false, false}), EngineBusy)
+        << "open shared elsewhere";
     a.reset();
     b.reset();
     auto only = e.open("BASES", "CLIENTES", OpenMode{false, false});
-    EXPECT_THROW(e.open("BASES", "CLIENTES", OpenMode{}), EngineBusy) << "open exclusively elsewhere";
+    EXPECT_THROW(e.open("BASES", "CLIENTES", OpenMode{}), EngineBusy)
+        << "open exclusively elsewhere";
 }
 
 TEST_P(EngineBehaviour, LockWaitInsideTransactionRollsBackAndLogsOnce) {
@@ -220,7 +234,8 @@ TEST_P(EngineBehaviour, LockWaitInsideTransactionRollsBackAndLogsOnce) {
 
     TableRef log(nullptr, "LOG_ROLL");
     ASSERT_FALSE(log->Eof());
-    EXPECT_EQ(log->Str("MOTIVO"), QStringLiteral("El dato se encuentra bloqueado: %1/1").arg(alias));
+    EXPECT_EQ(log->Str("MOTIVO"),
+              QStringLiteral("El dato se encuentra bloqueado: %1/1").arg(alias));
     EXPECT_EQ(log->Num("TRANS_ID"), Decimal(21));
     log->Skip();
     EXPECT_TRUE(log->Eof()) << "one LOG_ROLL row";
@@ -298,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineBehaviour, testing::ValuesIn(kEngines),
 // ---------------------------------------------------------------- server only
 
 class PgEngineTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { KOVARIO_SKIP_WITHOUT_PG("postgresql"); }
 };
 
@@ -311,19 +326,20 @@ TEST_F(PgEngineTest, StartTransactionFollowsAdsDefSwitches) {
         bool opens;
         int tipo;
     } cases[] = {
-        {"", "", id21Off, 2, 21, false, 0},
-        {"", "", id21On, 2, 21, true, 2},
-        {"", "", id21On, 2, 22, false, 0},
-        {"", "", id21On, 2, 0, false, 0},
-        {"1", "", "", 1, 0, true, 1},
-        {"1", "1", "", 1, 0, true, 2},
+        {"", "", id21Off, 2, 21, false, 0}, {"", "", id21On, 2, 21, true, 2},
+        {"", "", id21On, 2, 22, false, 0},  {"", "", id21On, 2, 0, false, 0},
+        {"1", "", "", 1, 0, true, 1},       {"1", "1", "", 1, 0, true, 2},
         {"0", "", "", 2, 5, false, 0},
     };
     auto inst = openTestInstallation("postgresql", {"", "", ""});
     DataSession& s = *inst->session;
     Installation::createTables(s, testCatalogue());
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("line2=%1 line4=%2 style=%3 id=%4").arg(c.line2, c.line4).arg(c.style).arg(c.id).toStdString());
+        SCOPED_TRACE(QStringLiteral("line2=%1 line4=%2 style=%3 id=%4")
+                         .arg(c.line2, c.line4)
+                         .arg(c.style)
+                         .arg(c.id)
+                         .toStdString());
         s.XADSPARAMS = {};
         s.XADS_TS = QString(100, u'0');
         std::array<QString, 28> lines;
@@ -368,7 +384,9 @@ TEST_F(PgEngineTest, SkipReadsAheadInBatches) {
     TableRef t(nullptr, "CLIENTES", "CLIENTE2");
     {
         Transaction tx;
-        for (int i = 0; i < kRecords; ++i) addClient(t.get(), "01", i % 9000, QStringLiteral("N%1").arg(kRecords - i, 6, 10, QChar(u'0')));
+        for (int i = 0; i < kRecords; ++i)
+            addClient(t.get(), "01", i % 9000,
+                      QStringLiteral("N%1").arg(kRecords - i, 6, 10, QChar(u'0')));
         tx.commit();
     }
     auto& pg = dynamic_cast<PgEngine&>(s.engine());

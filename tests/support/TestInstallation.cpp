@@ -4,10 +4,10 @@
 #include "PgConnection.h"
 #include "PgEngine.h"
 
-#include <QCoreApplication>
-#include <atomic>
 #include <libpq-fe.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <atomic>
 
 namespace kovario::test {
 
@@ -36,7 +36,9 @@ QString withDatabase(const QString& conninfo, const QString& dbname) {
 
 }  // namespace
 
-QString pgTestServer() { return qEnvironmentVariable("KOVARIO_TEST_PG").trimmed(); }
+QString pgTestServer() {
+    return qEnvironmentVariable("KOVARIO_TEST_PG").trimmed();
+}
 
 PgTestDatabase::PgTestDatabase() {
     static std::atomic<int> counter{0};
@@ -56,18 +58,22 @@ PgTestDatabase::~PgTestDatabase() {
     }
 }
 
-std::unique_ptr<DataSession> TestInstallation::openAgain() const { return Installation::open(home()); }
+std::unique_ptr<DataSession> TestInstallation::openAgain() const {
+    return Installation::open(home());
+}
 
 std::unique_ptr<TestInstallation> openTestInstallation(const std::string& engine,
                                                        const QStringList& adsLines) {
     auto inst = std::make_unique<TestInstallation>();
-    if (!inst->dir.isValid()) throw DataError(QStringLiteral("No se puede crear un directorio temporal"));
+    if (!inst->dir.isValid())
+        throw DataError(QStringLiteral("No se puede crear un directorio temporal"));
     if (engine == "postgresql") {
         Installation::setServerEngineFactory(pgEngineFactory());
         inst->database = std::make_unique<PgTestDatabase>();
         Installation::writeAdsDef(inst->home(), QStringList{inst->database->conninfo()} + adsLines);
     } else if (engine != "sqlite") {
-        throw DataError(QStringLiteral("Motor desconocido: %1").arg(QString::fromStdString(engine)));
+        throw DataError(
+            QStringLiteral("Motor desconocido: %1").arg(QString::fromStdString(engine)));
     }
     inst->session = Installation::open(inst->home());
     return inst;

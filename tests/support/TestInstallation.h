@@ -6,9 +6,9 @@
 
 #include "DataSession.h"
 
+#include <gtest/gtest.h>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -19,7 +19,7 @@ QString pgTestServer();
 
 // A database of its own on the test server, dropped (with its connections) at the end.
 class PgTestDatabase {
-public:
+  public:
     PgTestDatabase();
     ~PgTestDatabase();
     PgTestDatabase(const PgTestDatabase&) = delete;
@@ -27,7 +27,7 @@ public:
     // The test server's connection string with this database.
     const QString& conninfo() const { return conninfo_; }
 
-private:
+  private:
     QString name_;
     QString conninfo_;
 };
@@ -53,8 +53,8 @@ inline const std::string kEngines[] = {"sqlite", "postgresql"};
 }  // namespace kovario::test
 
 // In a test body or SetUp: skips a server test without a test server.
-#define KOVARIO_SKIP_WITHOUT_PG(engine)                                                    \
-    do {                                                                                   \
+#define KOVARIO_SKIP_WITHOUT_PG(engine)                                                       \
+    do {                                                                                      \
         if (std::string(engine) == "postgresql" && ::kovario::test::pgTestServer().isEmpty()) \
-            GTEST_SKIP() << "KOVARIO_TEST_PG no está definida";                            \
+            GTEST_SKIP() << "KOVARIO_TEST_PG no está definida";                               \
     } while (0)

@@ -2,8 +2,8 @@
 
 #include "StorageEngine.h"
 
-#include <cstdlib>
 #include <libpq-fe.h>
+#include <cstdlib>
 
 namespace kovario {
 
@@ -54,17 +54,27 @@ std::vector<const char*> PgParams::pointers() const {
 
 // ------------------------------------------------------------------ result
 
-void PgResult::clear(pg_result* r) { PQclear(r); }
-int PgResult::rows() const { return r_ ? PQntuples(r_.get()) : 0; }
-const char* PgResult::value(int row, int col) const { return PQgetvalue(r_.get(), row, col); }
-int PgResult::length(int row, int col) const { return PQgetlength(r_.get(), row, col); }
+void PgResult::clear(pg_result* r) {
+    PQclear(r);
+}
+int PgResult::rows() const {
+    return r_ ? PQntuples(r_.get()) : 0;
+}
+const char* PgResult::value(int row, int col) const {
+    return PQgetvalue(r_.get(), row, col);
+}
+int PgResult::length(int row, int col) const {
+    return PQgetlength(r_.get(), row, col);
+}
 QString PgResult::text(int row, int col) const {
     return QString::fromUtf8(value(row, col), length(row, col));
 }
 long long PgResult::integer(int row, int col) const {
     return std::strtoll(value(row, col), nullptr, 10);
 }
-bool PgResult::boolean(int row, int col) const { return value(row, col)[0] == 't'; }
+bool PgResult::boolean(int row, int col) const {
+    return value(row, col)[0] == 't';
+}
 QString PgResult::commandStatus() const {
     return r_ ? QString::fromLatin1(PQcmdStatus(r_.get())) : QString();
 }
@@ -79,8 +89,8 @@ PgConnection::PgConnection(const QString& conninfo) {
     const char* values[] = {"10", "UTF8", "kovario", info.constData(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const QString detail =
-            conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("sin memoria");
+        const QString detail = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
+                                     : QStringLiteral("sin memoria");
         if (conn_) PQfinish(conn_);
         conn_ = nullptr;
         // libpq reports no number for a failed connection: the SQL standard's
@@ -103,9 +113,11 @@ PgResult PgConnection::check(pg_result* r, const QString& what) {
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return res;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
+    const QString text =
+        QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
     if (PQstatus(conn_) != CONNECTION_OK)
-        throw DataError(QStringLiteral("Se perdió la conexión con el servidor de base de datos: %1").arg(text));
+        throw DataError(
+            QStringLiteral("Se perdió la conexión con el servidor de base de datos: %1").arg(text));
     const QString msg = QStringLiteral("Error de base de datos (%1): %2").arg(what, text);
     if (isBusy(state)) throw EngineBusy(msg);
     throw DataError(msg);
@@ -134,9 +146,13 @@ PgResult PgConnection::runOnce(const QString& sql, const PgParams& params) {
                  sql.left(60));
 }
 
-bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool PgConnection::inTransaction() const {
+    return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
 
-bool PgConnection::transactionFailed() const { return PQtransactionStatus(conn_) == PQTRANS_INERROR; }
+bool PgConnection::transactionFailed() const {
+    return PQtransactionStatus(conn_) == PQTRANS_INERROR;
+}
 
 void PgConnection::begin() {
     exec(QStringLiteral("BEGIN"));
@@ -182,7 +198,8 @@ bool PgConnection::tryLock(const PgLockKey& key, bool exclusive, const void* own
         PgResult r;
         try {
             if (key.pair)
-                r = run(fn + QStringLiteral("2"), QStringLiteral("SELECT %1($1::int4,$2::int4)").arg(fn),
+                r = run(fn + QStringLiteral("2"),
+                        QStringLiteral("SELECT %1($1::int4,$2::int4)").arg(fn),
                         PgParams().integer(key.key).integer(key.second));
             else
                 r = run(fn + QStringLiteral("1"), QStringLiteral("SELECT %1($1::int8)").arg(fn),
@@ -205,7 +222,9 @@ void PgConnection::holdLocally(const PgLockKey& key, const void* owner) {
     locks_[key].owners[owner] = true;
 }
 
-void PgConnection::unlock(const PgLockKey& key, const void* owner) { unlockMany({key}, owner); }
+void PgConnection::unlock(const PgLockKey& key, const void* owner) {
+    unlockMany({key}, owner);
+}
 
 void PgConnection::unlockMany(const std::vector<PgLockKey>& keys, const void* owner) {
     std::vector<std::pair<PgLockKey, Holders>> released;
@@ -235,7 +254,8 @@ void PgConnection::releaseOnServer(const std::vector<std::pair<PgLockKey, Holder
             continue;
         }
         if (h.serverExclusive)
-            run(QStringLiteral("unlock_pair_x"), QStringLiteral("SELECT pg_advisory_unlock($1::int4,$2::int4)"),
+            run(QStringLiteral("unlock_pair_x"),
+                QStringLiteral("SELECT pg_advisory_unlock($1::int4,$2::int4)"),
                 PgParams().integer(key.key).integer(key.second));
         if (h.serverShared)
             run(QStringLiteral("unlock_pair_s"),

@@ -21,7 +21,7 @@ namespace kovario {
 
 // Values of one statement, in text format.
 class PgParams {
-public:
+  public:
     PgParams& text(const QString& s);
     PgParams& bytes(QByteArray b);
     PgParams& integer(long long v);
@@ -29,12 +29,12 @@ public:
     int size() const { return int(values_.size()); }
     std::vector<const char*> pointers() const;
 
-private:
+  private:
     std::vector<QByteArray> values_;
 };
 
 class PgResult {
-public:
+  public:
     PgResult() = default;
     explicit PgResult(pg_result* r) : r_(r, &clear) {}
     int rows() const;
@@ -45,7 +45,7 @@ public:
     bool boolean(int row, int col) const;
     QString commandStatus() const;
 
-private:
+  private:
     static void clear(pg_result* r);
     std::shared_ptr<pg_result> r_;
 };
@@ -60,7 +60,7 @@ struct PgLockKey {
 };
 
 class PgConnection {
-public:
+  public:
     // Connects with the libpq connection string (its password file and
     // environment supply credentials). Throws ServerUnreachable.
     explicit PgConnection(const QString& conninfo);
@@ -98,7 +98,7 @@ public:
     std::shared_ptr<unsigned long long> generation(long long tableId);
     void bumpAll();
 
-private:
+  private:
     struct Holders {
         std::map<const void*, bool> owners;  // owner -> exclusive
         bool serverShared = false;

@@ -79,9 +79,9 @@ QString PgEngine::schemaOf(const QString& location) {
 namespace {
 
 class PgTable : public EngineTable {
-public:
-    PgTable(std::shared_ptr<PgConnection> conn, long long id, const QString& schema, TableDefPtr def,
-            OpenMode mode)
+  public:
+    PgTable(std::shared_ptr<PgConnection> conn, long long id, const QString& schema,
+            TableDefPtr def, OpenMode mode)
         : conn_(std::move(conn)), id_(id), def_(std::move(def)), mode_(mode) {
         table_ = quoted(schema) + u'.' + quoted(def_->name());
         generation_ = conn_->generation(id_);
@@ -136,8 +136,11 @@ public:
                 where += natural ? QStringLiteral(" AND _recno<$2")
                                  : QStringLiteral(" AND (%1,_recno)<($4,$5::int8)").arg(k);
                 break;
-            case S::AtOrAfterKey: where += QStringLiteral(" AND %1>=%2").arg(k, next); break;
-            default: break;
+            case S::AtOrAfterKey:
+                where += QStringLiteral(" AND %1>=%2").arg(k, next);
+                break;
+            default:
+                break;
         }
         if (req.start == S::After || req.start == S::Before) {
             if (!natural) p.text(req.key);
@@ -147,9 +150,11 @@ public:
         }
         const QString order =
             natural ? (back ? QStringLiteral("_recno DESC") : QStringLiteral("_recno"))
-                    : (back ? QStringLiteral("%1 DESC,_recno DESC").arg(k) : QStringLiteral("%1,_recno").arg(k));
-        const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5 LIMIT $1")
-                                .arg(columns_, natural ? QString() : u',' + k, table_, where, order);
+                    : (back ? QStringLiteral("%1 DESC,_recno DESC").arg(k)
+                            : QStringLiteral("%1,_recno").arg(k));
+        const QString sql =
+            QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5 LIMIT $1")
+                .arg(columns_, natural ? QString() : u',' + k, table_, where, order);
         const PgResult r = conn_->run(name, sql, p);
         const int nf = int(def_->fields().size());
         out.reserve(out.size() + r.rows());
@@ -187,10 +192,11 @@ public:
         blank.values = def_->blankRow();
         PgParams p;
         bindRow(p, blank);
-        const PgResult r = conn_->run(
-            QStringLiteral("a%1").arg(id_),
-            QStringLiteral("INSERT INTO %1(%2) VALUES(%3) RETURNING _recno").arg(table_, cols.join(u','), marks.join(u',')),
-            p);
+        const PgResult r =
+            conn_->run(QStringLiteral("a%1").arg(id_),
+                       QStringLiteral("INSERT INTO %1(%2) VALUES(%3) RETURNING _recno")
+                           .arg(table_, cols.join(u','), marks.join(u',')),
+                       p);
         ++*generation_;
         const long long recno = r.integer(0, 0);
         if (conn_->inTransaction()) appendedIn_[recno] = conn_->transactionSerial();
@@ -201,13 +207,17 @@ public:
         checkWritable();
         QStringList sets;
         int i = 1;
-        for (const FieldDef& f : def_->fields()) sets << QStringLiteral("%1=$%2").arg(quoted(f.name)).arg(i++);
-        for (size_t t = 0; t < def_->tags().size(); ++t) sets << QStringLiteral("_k%1=$%2").arg(t).arg(i++);
+        for (const FieldDef& f : def_->fields())
+            sets << QStringLiteral("%1=$%2").arg(quoted(f.name)).arg(i++);
+        for (size_t t = 0; t < def_->tags().size(); ++t)
+            sets << QStringLiteral("_k%1=$%2").arg(t).arg(i++);
         PgParams p;
         bindRow(p, row);
         p.integer(row.recno);
-        conn_->run(QStringLiteral("w%1").arg(id_),
-                   QStringLiteral("UPDATE %1 SET %2 WHERE _recno=$%3").arg(table_, sets.join(u',')).arg(i), p);
+        conn_->run(
+            QStringLiteral("w%1").arg(id_),
+            QStringLiteral("UPDATE %1 SET %2 WHERE _recno=$%3").arg(table_, sets.join(u',')).arg(i),
+            p);
         ++*generation_;
     }
 
@@ -220,14 +230,16 @@ public:
     }
 
     long long lastRec() override {
-        return conn_->run(QStringLiteral("l%1").arg(id_),
-                          QStringLiteral("SELECT coalesce(max(_recno),0) FROM %1").arg(table_), PgParams())
+        return conn_
+            ->run(QStringLiteral("l%1").arg(id_),
+                  QStringLiteral("SELECT coalesce(max(_recno),0) FROM %1").arg(table_), PgParams())
             .integer(0, 0);
     }
 
     long long recCount() override {
-        return conn_->run(QStringLiteral("c%1").arg(id_), QStringLiteral("SELECT count(*) FROM %1").arg(table_),
-                          PgParams())
+        return conn_
+            ->run(QStringLiteral("c%1").arg(id_),
+                  QStringLiteral("SELECT count(*) FROM %1").arg(table_), PgParams())
             .integer(0, 0);
     }
 
@@ -239,7 +251,8 @@ public:
         if (!holdFileShared()) return false;
         const PgLockKey key{false, (id_ << kRecordBits) | recno, 0};
         auto fresh = appendedIn_.find(recno);
-        if (fresh != appendedIn_.end() && fresh->second == conn_->transactionSerial() && conn_->inTransaction()) {
+        if (fresh != appendedIn_.end() && fresh->second == conn_->transactionSerial() &&
+            conn_->inTransaction()) {
             // Appended inside the open transaction: no other session sees it
             // before the commit, so the lock need not go to the server (whose
             // lock table would not hold a bulk load's records).
@@ -262,7 +275,8 @@ public:
 
     void unlockAll() override {
         std::vector<PgLockKey> keys;
-        for (long long recno : held_) keys.push_back(PgLockKey{false, (id_ << kRecordBits) | recno, 0});
+        for (long long recno : held_)
+            keys.push_back(PgLockKey{false, (id_ << kRecordBits) | recno, 0});
         keys.push_back(PgLockKey{true, id_, kFileLock});
         held_.clear();
         fileLocked_ = false;
@@ -279,7 +293,9 @@ public:
         return true;
     }
 
-    bool holdsRecord(long long recno) const override { return fileLocked_ || held_.count(recno) > 0; }
+    bool holdsRecord(long long recno) const override {
+        return fileLocked_ || held_.count(recno) > 0;
+    }
     bool holdsFile() const override { return fileLocked_; }
     bool exclusive() const override { return !mode_.shared; }
 
@@ -301,7 +317,7 @@ public:
 
     unsigned long long generation() const override { return *generation_; }
 
-private:
+  private:
     void checkWritable() const {
         if (mode_.readOnly)
             throw DataError(QStringLiteral("%1 está abierta sólo para lectura").arg(def_->name()));
@@ -332,7 +348,9 @@ private:
                     p.text(t.left(n));
                     break;
                 }
-                case FieldType::Memo: p.text(v.toText()); break;
+                case FieldType::Memo:
+                    p.text(v.toText());
+                    break;
                 case FieldType::Numeric:
                     p.integer(v.toNumber().toScaled(fields[f].decimals).value_or(0));
                     break;
@@ -341,7 +359,9 @@ private:
                     p.text(d.isValid() ? DTOS(d) : QString());
                     break;
                 }
-                case FieldType::Logical: p.boolean(v.toLogical()); break;
+                case FieldType::Logical:
+                    p.boolean(v.toLogical());
+                    break;
             }
         }
         for (size_t t = 0; t < def_->tags().size(); ++t) p.text(def_->keyOf(int(t), row.values));
@@ -356,12 +376,18 @@ private:
             const int c = int(f) + 2;
             switch (fields[f].type) {
                 case FieldType::Char:
-                case FieldType::Memo: row.values[f] = Value(r.text(i, c)); break;
+                case FieldType::Memo:
+                    row.values[f] = Value(r.text(i, c));
+                    break;
                 case FieldType::Numeric:
                     row.values[f] = Value(Decimal::fromScaled(r.integer(i, c), fields[f].decimals));
                     break;
-                case FieldType::Date: row.values[f] = Value(decodeDate(r.value(i, c), r.length(i, c))); break;
-                case FieldType::Logical: row.values[f] = Value(r.boolean(i, c)); break;
+                case FieldType::Date:
+                    row.values[f] = Value(decodeDate(r.value(i, c), r.length(i, c)));
+                    break;
+                case FieldType::Logical:
+                    row.values[f] = Value(r.boolean(i, c));
+                    break;
             }
         }
     }
@@ -386,27 +412,31 @@ private:
 PgEngine::PgEngine(const QString& conninfo) : conn_(std::make_shared<PgConnection>(conninfo)) {
     // The catalogue of tables, created once per database; the transaction-level
     // lock keeps two workstations starting together from racing.
-    conn_->exec(QStringLiteral(
-        "BEGIN; SELECT pg_advisory_xact_lock(7405, 1);"
-        "CREATE SCHEMA IF NOT EXISTS kovario;"
-        "CREATE TABLE IF NOT EXISTS kovario.tables("
-        " id bigint GENERATED ALWAYS AS IDENTITY UNIQUE,"
-        " location text COLLATE \"C\" NOT NULL, name text COLLATE \"C\" NOT NULL,"
-        " def text NOT NULL, PRIMARY KEY(location, name));"
-        "COMMIT"));
+    conn_->exec(
+        QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(7405, 1);"
+                       "CREATE SCHEMA IF NOT EXISTS kovario;"
+                       "CREATE TABLE IF NOT EXISTS kovario.tables("
+                       " id bigint GENERATED ALWAYS AS IDENTITY UNIQUE,"
+                       " location text COLLATE \"C\" NOT NULL, name text COLLATE \"C\" NOT NULL,"
+                       " def text NOT NULL, PRIMARY KEY(location, name));"
+                       "COMMIT"));
 }
 
 PgEngine::~PgEngine() = default;
 
-long long PgEngine::roundTrips() const { return conn_->roundTrips(); }
+long long PgEngine::roundTrips() const {
+    return conn_->roundTrips();
+}
 
 std::optional<PgEngine::Entry> PgEngine::lookup(const QString& location, const QString& name) {
     const QString n = name.trimmed().toUpper();
-    const PgResult r = conn_->run(QStringLiteral("meta_get"),
-                                  QStringLiteral("SELECT id, def FROM %1 WHERE location=$1 AND name=$2").arg(kMeta),
-                                  PgParams().text(normLocation(location)).text(n));
+    const PgResult r = conn_->run(
+        QStringLiteral("meta_get"),
+        QStringLiteral("SELECT id, def FROM %1 WHERE location=$1 AND name=$2").arg(kMeta),
+        PgParams().text(normLocation(location)).text(n));
     if (r.rows() == 0) return std::nullopt;
-    return Entry{r.integer(0, 0), std::make_shared<TableDef>(TableDef::deserialize(n, r.text(0, 1)))};
+    return Entry{r.integer(0, 0),
+                 std::make_shared<TableDef>(TableDef::deserialize(n, r.text(0, 1)))};
 }
 
 bool PgEngine::tableExists(const QString& location, const QString& name) {
@@ -414,9 +444,10 @@ bool PgEngine::tableExists(const QString& location, const QString& name) {
 }
 
 QStringList PgEngine::tables(const QString& location) {
-    const PgResult r = conn_->run(QStringLiteral("meta_list"),
-                                  QStringLiteral("SELECT name FROM %1 WHERE location=$1 ORDER BY name").arg(kMeta),
-                                  PgParams().text(normLocation(location)));
+    const PgResult r =
+        conn_->run(QStringLiteral("meta_list"),
+                   QStringLiteral("SELECT name FROM %1 WHERE location=$1 ORDER BY name").arg(kMeta),
+                   PgParams().text(normLocation(location)));
     QStringList out;
     for (int i = 0; i < r.rows(); ++i) out << r.text(i, 0);
     return out;
@@ -436,9 +467,15 @@ void PgEngine::createTable(const QString& location, const TableDef& def) {
     for (const FieldDef& f : def.fields()) {
         checkIdent(f.name);
         switch (f.type) {
-            case FieldType::Numeric: cols << quoted(f.name) + QStringLiteral(" bigint NOT NULL DEFAULT 0"); break;
-            case FieldType::Logical: cols << quoted(f.name) + QStringLiteral(" boolean NOT NULL DEFAULT false"); break;
-            default: cols << quoted(f.name) + QStringLiteral(" text NOT NULL DEFAULT ''"); break;
+            case FieldType::Numeric:
+                cols << quoted(f.name) + QStringLiteral(" bigint NOT NULL DEFAULT 0");
+                break;
+            case FieldType::Logical:
+                cols << quoted(f.name) + QStringLiteral(" boolean NOT NULL DEFAULT false");
+                break;
+            default:
+                cols << quoted(f.name) + QStringLiteral(" text NOT NULL DEFAULT ''");
+                break;
         }
     }
     // Never CHAR(n): its comparisons ignore trailing blanks.
@@ -477,7 +514,8 @@ void PgEngine::dropTable(const QString& location, const QString& name) {
     const bool outer = !conn_->inTransaction();
     if (outer) conn_->exec(QStringLiteral("BEGIN"));
     try {
-        conn_->exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(quoted(schemaOf(location)), quoted(n)));
+        conn_->exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+                        .arg(quoted(schemaOf(location)), quoted(n)));
         conn_->run(QStringLiteral("meta_drop"),
                    QStringLiteral("DELETE FROM %1 WHERE location=$1 AND name=$2").arg(kMeta),
                    PgParams().text(normLocation(location)).text(n));
@@ -494,16 +532,27 @@ void PgEngine::dropTable(const QString& location, const QString& name) {
     conn_->bumpAll();
 }
 
-std::shared_ptr<EngineTable> PgEngine::open(const QString& location, const QString& name, OpenMode mode) {
+std::shared_ptr<EngineTable> PgEngine::open(const QString& location, const QString& name,
+                                            OpenMode mode) {
     auto e = lookup(location, name);
-    if (!e) throw DataError(QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
+    if (!e)
+        throw DataError(
+            QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
     return std::make_shared<PgTable>(conn_, e->id, schemaOf(location), e->def, mode);
 }
 
-void PgEngine::begin() { conn_->begin(); }
-void PgEngine::commit() { conn_->commit(); }
-void PgEngine::rollback() { conn_->rollback(); }
-bool PgEngine::inTransaction() const { return conn_->inTransaction(); }
+void PgEngine::begin() {
+    conn_->begin();
+}
+void PgEngine::commit() {
+    conn_->commit();
+}
+void PgEngine::rollback() {
+    conn_->rollback();
+}
+bool PgEngine::inTransaction() const {
+    return conn_->inTransaction();
+}
 
 std::optional<QDateTime> PgEngine::serverNow() {
     try {
@@ -524,7 +573,8 @@ std::optional<QDateTime> PgEngine::serverNow() {
 }
 
 Installation::ServerEngineFactory pgEngineFactory() {
-    return [](const QString&, const std::array<QString, 28>& params) -> std::unique_ptr<StorageEngine> {
+    return [](const QString&,
+              const std::array<QString, 28>& params) -> std::unique_ptr<StorageEngine> {
         return std::make_unique<PgEngine>(params[1].trimmed());
     };
 }

@@ -15,7 +15,7 @@ namespace kovario {
 class PgConnection;
 
 class PgEngine : public StorageEngine {
-public:
+  public:
     static constexpr const char* kRdd = "POSTGRESQL";
 
     // Throws ServerUnreachable when the server cannot be reached.
@@ -42,7 +42,7 @@ public:
     // The schema that holds a location's tables.
     static QString schemaOf(const QString& location);
 
-private:
+  private:
     struct Entry {
         long long id = 0;
         TableDefPtr def;
