@@ -303,6 +303,17 @@ TEST_P(EngineBehaviour, LocationsKeepTheirOwnStructures) {
     session().XDBACCESS_DIR = "sb1";
     TableRef t(nullptr, "CLIENTES");
     EXPECT_TRUE(t->HasField("EXTRA"));
+
+    // Working copies of a template stay private files on either engine.
+    TableDef templ("TMP_PAG");
+    templ.setTemplate(true);
+    templ.addField({"MONTO", FieldType::Numeric, 10, 2});
+    session().engine().createTable("PROFILE", templ);
+    TableRef copy(nullptr, "TMP_PAG.DBF");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->RDD, "SQLITE");
+    EXPECT_TRUE(QFile::exists(copy->location()));
+    EXPECT_FALSE(session().engine().tableExists("BASES", copy->Name.section(u'.', 0, 0)));
     session().engine().dropTable("BASES/SB1", "CLIENTES");
     EXPECT_FALSE(session().engine().tableExists("BASES/SB1", "CLIENTES"));
 }

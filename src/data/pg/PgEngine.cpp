@@ -266,6 +266,7 @@ class PgTable : public EngineTable {
     }
 
     void unlockRecord(long long recno) override {
+        appendedIn_.erase(recno);
         if (!held_.erase(recno)) return;
         if (!fileLocked_) {
             conn_->unlock(PgLockKey{false, (id_ << kRecordBits) | recno, 0}, this);
@@ -279,6 +280,7 @@ class PgTable : public EngineTable {
             keys.push_back(PgLockKey{false, (id_ << kRecordBits) | recno, 0});
         keys.push_back(PgLockKey{true, id_, kFileLock});
         held_.clear();
+        appendedIn_.clear();
         fileLocked_ = false;
         fileShared_ = false;
         conn_->unlockMany(keys, this);
