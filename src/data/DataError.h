@@ -23,4 +23,21 @@ public:
     using DataError::DataError;
 };
 
+// The database server named by ADS.DEF cannot be reached. The program shows the
+// message and ends before any window opens; `detail` is the client library's own
+// explanation, for the administrator.
+class ServerUnreachable : public DataError {
+public:
+    ServerUnreachable(const QString& errorNumber, const QString& detail)
+        : DataError(QStringLiteral("Servidor Advantage Database Server no localizable\rError: ") +
+                    errorNumber),
+          errorNumber_(errorNumber), detail_(detail) {}
+    const QString& errorNumber() const { return errorNumber_; }
+    const QString& detail() const { return detail_; }
+
+private:
+    QString errorNumber_;
+    QString detail_;
+};
+
 }  // namespace kovario

@@ -37,6 +37,21 @@ bool DataSession::hasCurrent() { return g_current != nullptr; }
 
 bool DataSession::embedded() const { return engine_->rdd() == u"SQLITE"; }
 
+void DataSession::applyAdsDef(const std::array<QString, 28>& lines) {
+    auto given = [&](int n) { return !lines[n].trimmed().isEmpty(); };
+    for (int n = 1; n < int(lines.size()); ++n)
+        if (given(n)) XADSPARAMS[n] = lines[n];
+    if (given(1)) XADSDIRECTORY = lines[1].trimmed();
+    if (given(22)) {
+        bool ok = false;
+        const int records = lines[22].trimmed().toInt(&ok);
+        if (ok && records >= 0) XADSCACHERECORDS = records;
+    }
+    if (given(23)) XADSLOCKCOMPAT = lines[23].trimmed().compare(u".F.", Qt::CaseInsensitive) == 0;
+    if (given(26)) XADS_TS = lines[26].trimmed().leftJustified(100, u'0');
+    if (given(27)) XADS_DIR = lines[27].trimmed();
+}
+
 UiPort& DataSession::ui() { return ui_ ? *ui_ : fallbackUi_; }
 
 WDBTABLE* DataSession::openArea(std::shared_ptr<EngineTable> table, const QString& location, const QString& name,

@@ -49,6 +49,12 @@ public:
     QString XDBACCESS_CODE;
     // Lines of ADS.DEF (index 1..27; empty when absent).
     std::array<QString, 28> XADSPARAMS;
+    // Settings taken from ADS.DEF by applyAdsDef.
+    QString XADSDIRECTORY;         // line 1: the server's connection string
+    int XADSCACHERECORDS = 0;      // line 22: records read ahead per table (0: the default)
+    bool XADSLOCKCOMPAT = false;   // line 23 ".F.": compatible locking (no effect on the engines here)
+    QString XADS_TS = QString(100, u'0');  // line 26: character k "1" opens transactions of id k
+    QString XADS_DIR;              // line 27
     int XFEC_HORA_LOCAL = 0;
     // Local temporary directory: enabled flag and path.
     bool XTEMPPATH_ON = false;
@@ -57,6 +63,12 @@ public:
     QString XUSER_ABREVIA;
     QString XU_COMP;
 
+    // Keeps the lines and applies them; a blank line leaves its setting unchanged.
+    void applyAdsDef(const std::array<QString, 28>& lines);
+    // Whether every transaction the program asks for is really opened (line 2).
+    bool alwaysTransactions() const { return XADSPARAMS[2].trimmed() == u"1"; }
+    // Whether every transaction uses the work-area unlock style (line 4).
+    bool areaUnlockStyle() const { return XADSPARAMS[4].trimmed() == u"1"; }
     // Whether tables closed inside a transaction are parked for reuse.
     bool fileBagEnabled() const { return XADSPARAMS[3].trimmed() == u"1"; }
 

@@ -28,6 +28,7 @@ std::array<QString, 28> Installation::readAdsDef(const QString& home) {
     QFile f(QDir(home).filePath(QStringLiteral("ADS.DEF")));
     if (!f.open(QIODevice::ReadOnly)) return lines;
     QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // a byte-order mark is no setting
     text.remove(u'\n');
     const QStringList parts = text.split(u'\r');
     for (int i = 0; i < parts.size() && i < 27; ++i) {
@@ -35,6 +36,17 @@ std::array<QString, 28> Installation::readAdsDef(const QString& home) {
         if (!parts[i].trimmed().isEmpty()) lines[i + 1] = parts[i];
     }
     return lines;
+}
+
+void Installation::writeAdsDef(const QString& home, const QStringList& lines) {
+    QFile f(QDir(home).filePath(QStringLiteral("ADS.DEF")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DataError(QStringLiteral("No se puede escribir %1").arg(f.fileName()));
+    // CR ends each line; the LF after it is ignored when read and keeps the
+    // file readable in a Linux editor.
+    QByteArray out;
+    for (const QString& line : lines) out += line.toUtf8() + "\r\n";
+    if (f.write(out) != out.size()) throw DataError(QStringLiteral("No se puede escribir %1").arg(f.fileName()));
 }
 
 void Installation::setServerEngineFactory(ServerEngineFactory f) { serverFactory() = std::move(f); }
@@ -51,7 +63,7 @@ std::unique_ptr<DataSession> Installation::open(const QString& home) {
         engine = std::make_unique<SqliteEngine>(home);
     }
     auto session = std::make_unique<DataSession>(home, std::move(engine));
-    session->XADSPARAMS = params;
+    session->applyAdsDef(params);
     return session;
 }
 

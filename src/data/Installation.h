@@ -19,6 +19,8 @@ public:
     // last CR is a last line; lines beyond 27 are ignored. Empty when absent.
     static std::array<QString, 28> readAdsDef(const QString& home);
     static bool hasAdsDef(const QString& home);
+    // Writes ADS.DEF with `lines` as lines 1, 2, ...
+    static void writeAdsDef(const QString& home, const QStringList& lines);
 
     // Builds the engine for a server installation (set by the server engine's library).
     using ServerEngineFactory =
@@ -26,7 +28,8 @@ public:
     static void setServerEngineFactory(ServerEngineFactory f);
 
     // Opens the installation's data session (the engine chosen by ADS.DEF) and
-    // makes it current.
+    // makes it current. Throws ServerUnreachable when ADS.DEF names a server
+    // that cannot be reached: the program shows its message and ends.
     static std::unique_ptr<DataSession> open(const QString& home);
 
     // Creates the directories and every table of the catalogue that does not

@@ -206,12 +206,10 @@ bool START_TRANSACTION(int style, int id) {
     DataSession& s = DataSession::current();
     if (s.XADSTRANS) return false;
     if (!s.embedded()) {
-        const bool always = s.XADSPARAMS[2].trimmed() == u"1";
-        const QString& perId = s.XADSPARAMS[26];
-        const bool byId = id > 0 && id <= perId.size() && perId.at(id - 1) == u'1';
-        if (!always && !byId) return false;
+        const bool byId = id > 0 && id <= s.XADS_TS.size() && s.XADS_TS.at(id - 1) == u'1';
+        if (!s.alwaysTransactions() && !byId) return false;
     }
-    if (s.XADSPARAMS[4].trimmed() == u"1" || style != 1) style = 2;
+    if (s.areaUnlockStyle() || style != 1) style = 2;
     flushAll(s);
     const bool ok = s.waitFor(
         [&] {

@@ -7,7 +7,12 @@ namespace kovario {
 
 namespace {
 constexpr int kMaxBatch = 512;
+
+// The read-ahead limit: the record cache of ADS.DEF line 22 when set.
+int maxBatch(const DataSession& s) {
+    return s.XADSCACHERECORDS > 0 ? std::min(s.XADSCACHERECORDS, 4096) : kMaxBatch;
 }
+}  // namespace
 
 WDBTABLE::WDBTABLE(DataSession& session, std::shared_ptr<EngineTable> table, int area, const QString& location,
                    const void* owner)
@@ -106,7 +111,7 @@ void WDBTABLE::step(int dir) {
             becomePhantom();
             return;
         }
-        batch_ = std::min(batch_ * 2, kMaxBatch);
+        batch_ = std::min(batch_ * 2, maxBatch(session_));
         FetchRequest req{tag_, FetchRequest::Start::After, key_, current_.recno, scope_, batch_};
         becomePhantom();
         load(req, true);
@@ -120,7 +125,7 @@ void WDBTABLE::step(int dir) {
         Row keep = current_;
         QString keepKey = key_;
         if (!atStart) {
-            batch_ = std::min(batch_ * 2, kMaxBatch);
+            batch_ = std::min(batch_ * 2, maxBatch(session_));
             FetchRequest req{tag_, FetchRequest::Start::Before, key_, current_.recno, scope_, batch_};
             load(req, false);
             if (current_.recno != keep.recno || key_ != keepKey) return;  // moved back one record

@@ -168,6 +168,7 @@ TEST_P(TableTools, RecordCopiesAndTemplates) {
 }
 
 TEST_P(TableTools, StampsUseTheRecordClock) {
+    inst->session().XFEC_HORA_LOCAL = 1;  // the workstation's clock, also on a server
     inst->session().clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
     EXPECT_EQ(XDATE(), QDate(2026, 3, 4));
     EXPECT_EQ(XTIME(), "05:06:07");

@@ -3,6 +3,7 @@
 // for SECONDS (0: until killed), then releases it and prints "RELEASED".
 
 #include "Installation.h"
+#include "Setup.h"
 #include "TableLayer.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ using namespace kovario;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 5) return 2;
+    installServerEngine();
     auto session = Installation::open(QString::fromLocal8Bit(argv[1]));
     TableRef t(nullptr, QString::fromLocal8Bit(argv[2]));
     t->GoTo(QString::fromLocal8Bit(argv[3]).toLongLong());

@@ -3,8 +3,11 @@
 #include "AllTables.h"
 #include "Installation.h"
 #include "PasswordHash.h"
+#include "PgEngine.h"
 #include "TableLayer.h"
 #include "Text.h"
+
+#include <QDir>
 
 namespace kovario {
 
@@ -16,6 +19,23 @@ void must(bool ok, const QString& what) {
     if (!ok) throw DataError(QStringLiteral("Operación cancelada: %1").arg(what));
 }
 }  // namespace
+
+void installServerEngine() { Installation::setServerEngineFactory(pgEngineFactory()); }
+
+void writeServerAdsDef(const QString& home, const QString& conninfo) {
+    const QString info = conninfo.trimmed();
+    if (info.isEmpty()) throw DataError(QStringLiteral("Indique la conexión al servidor"));
+    if (info.contains(u'\r') || info.contains(u'\n'))
+        throw DataError(QStringLiteral("La conexión al servidor debe ocupar una sola línea"));
+    if (Installation::hasAdsDef(home)) {
+        const QString current = Installation::readAdsDef(home)[1].trimmed();
+        if (current == info) return;
+        throw DataError(QStringLiteral("%1 ya tiene un ADS.DEF que indica otro servidor: %2")
+                            .arg(home, current));
+    }
+    QDir().mkpath(home);
+    Installation::writeAdsDef(home, {info, QStringLiteral("1")});
+}
 
 void addBusinessUnit(const QString& code, const QString& name) {
     TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));

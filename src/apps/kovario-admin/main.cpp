@@ -21,8 +21,11 @@ namespace {
 
 const char* kUsage =
     "Uso: kovario-admin ORDEN [opciones]\n"
-    "  init DIR [--password-file F] [--unit COD] [--unit-name NOMBRE]\n"
-    "                       crea una instalación con una unidad de negocio y su supervisor\n"
+    "  init DIR [--password-file F] [--unit COD] [--unit-name NOMBRE] [--server CONEXION]\n"
+    "                       crea una instalación con una unidad de negocio y su supervisor;\n"
+    "                       con --server sus tablas viven en el servidor PostgreSQL de la\n"
+    "                       cadena de conexión indicada (se escribe en ADS.DEF; la clave\n"
+    "                       del servidor se toma de ~/.pgpass o de PGPASSWORD)\n"
     "  demo DIR [--password-file F]\n"
     "                       crea una instalación con datos de demostración\n"
     "  tables [--home DIR]  lista las tablas de BASES/\n"
@@ -91,12 +94,14 @@ int run(QStringList args) {
         FirstUnit unit;
         const QString code = option(args, QStringLiteral("--unit"));
         const QString name = option(args, QStringLiteral("--unit-name"));
+        const QString server = option(args, QStringLiteral("--server"));
         if (!code.isEmpty()) unit.code = code;
         if (!name.isEmpty()) unit.name = name;
         if (args.size() != 1) throw DataError(QStringLiteral("Indique el directorio de la instalación"));
         const QString home = QDir(args[0]).absolutePath();
         QDir().mkpath(home);
         const QString pw = supervisorPassword(pwFile, command == u"demo");
+        if (!server.isEmpty()) writeServerAdsDef(home, server);
         auto session = Installation::open(home);
         initInstallation(*session, unit, pw);
         if (command == u"demo") fillDemoData(*session, pw);
@@ -138,8 +143,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    installServerEngine();
     try {
         return run(args);
+    } catch (const ServerUnreachable& e) {
+        // The message ends its first line with CR; a terminal needs a line feed.
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(QString(e.message()).replace(u'\r', u'\n')),
+                     qPrintable(e.detail()));
+        return 1;
     } catch (const DataError& e) {
         std::fprintf(stderr, "Error: %s\n", qPrintable(e.message()));
         return 1;

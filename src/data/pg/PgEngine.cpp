@@ -1,0 +1,584 @@
+#include "PgEngine.h"
+
+#include "PgConnection.h"
+#include "Text.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <set>
+
+namespace kovario {
+
+namespace {
+
+constexpr int kRecordBits = 40;  // record lock key: table id << 40 | record number
+constexpr int kOpenMarker = 0;   // pair key (table id, 0): shared or exclusive open
+constexpr int kFileLock = 1;     // pair key (table id, 1): record holders share it, FLock owns it
+
+// Above every key: keys are text of the catalogue's fields, never this
+// non-character.
+const QString kAboveAll = QString::fromUcs4(U"\U0010FFFF");
+
+QString quoted(const QString& ident) {
+    QString q = ident;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+// Identifiers come only from the catalogue; anything else is refused before it
+// reaches SQL text.
+void checkIdent(const QString& ident) {
+    if (ident.isEmpty()) throw DataError(QStringLiteral("Nombre vacío"));
+    for (QChar c : ident)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            throw DataError(QStringLiteral("Nombre inválido: %1").arg(ident));
+}
+
+QString normLocation(const QString& location) {
+    QString l = location.trimmed();
+    l.replace(u'\\', u'/');
+    l = QDir::cleanPath(l.startsWith(u'/') ? l : l.toUpper());
+    while (l.size() > 1 && l.endsWith(u'/')) l.chop(1);
+    return l;
+}
+
+// The smallest text above every text that begins with `prefix` (in code point
+// order, which is the byte order of UTF-8): the prefix with its last character
+// incremented, trailing maximal characters dropped. Empty when there is none.
+QString successor(const QString& prefix) {
+    std::u32string cps = prefix.toStdU32String();
+    while (!cps.empty() && cps.back() >= 0x10FFFF) cps.pop_back();
+    if (cps.empty()) return QString();
+    char32_t& last = cps.back();
+    ++last;
+    if (last >= 0xD800 && last <= 0xDFFF) last = 0xE000;  // no surrogates in text
+    return QString::fromStdU32String(cps);
+}
+
+QDate decodeDate(const char* t, int n) {
+    if (n != 8) return QDate();
+    return STOD(QString::fromLatin1(t, n));
+}
+
+const QString kMeta = QStringLiteral("kovario.tables");
+
+}  // namespace
+
+QString PgEngine::schemaOf(const QString& location) {
+    const QString loc = normLocation(location);
+    // Long absolute directories (working copies outside the installation) get a
+    // stable short name: identifiers are at most 63 bytes.
+    if (loc.toUtf8().size() <= 63) return loc;
+    return QStringLiteral("loc_") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(loc.toUtf8(), QCryptographicHash::Sha1).toHex().left(32));
+}
+
+// ------------------------------------------------------------------- table
+
+namespace {
+
+class PgTable : public EngineTable {
+  public:
+    PgTable(std::shared_ptr<PgConnection> conn, long long id, const QString& schema,
+            TableDefPtr def, OpenMode mode)
+        : conn_(std::move(conn)), id_(id), def_(std::move(def)), mode_(mode) {
+        table_ = quoted(schema) + u'.' + quoted(def_->name());
+        generation_ = conn_->generation(id_);
+        QStringList cols{QStringLiteral("_recno"), QStringLiteral("_deleted")};
+        for (const FieldDef& f : def_->fields()) cols << quoted(f.name);
+        columns_ = cols.join(u',');
+        const PgLockKey marker{true, id_, kOpenMarker};
+        if (!conn_->tryLock(marker, !mode.shared, this))
+            throw EngineBusy(QStringLiteral("No se puede abrir archivo: %1").arg(def_->name()));
+    }
+
+    ~PgTable() override {
+        try {
+            unlockAll();
+            conn_->unlock(PgLockKey{true, id_, kOpenMarker}, this);
+        } catch (...) {
+            // The connection is gone: so are its locks.
+        }
+    }
+
+    const TableDef& def() const override { return *def_; }
+
+    void fetch(const FetchRequest& req, std::vector<FetchedRow>& out) override {
+        using S = FetchRequest::Start;
+        const bool natural = req.tag < 0;
+        if (natural && req.start == S::AtOrAfterKey)
+            throw DataError(QStringLiteral("%1: búsqueda sin índice activo").arg(def_->name()));
+        const QString name = QStringLiteral("f%1_%2_%3").arg(id_).arg(req.tag).arg(int(req.start));
+        const QString k = natural ? QString() : QStringLiteral("_k%1").arg(req.tag);
+        const bool back = req.start == S::Bottom || req.start == S::Before;
+        PgParams p;
+        p.integer(req.limit);  // $1
+        QString where = QStringLiteral("NOT _deleted");
+        if (!natural) {
+            // $2 <= key < $3: the scope, whose bottom admits every key that
+            // begins with it.
+            where += QStringLiteral(" AND %1>=$2 AND %1<$3").arg(k);
+            QString hi = kAboveAll;
+            if (req.scope.active) {
+                const QString s = successor(req.scope.bottom);
+                if (!s.isEmpty()) hi = s;
+            }
+            p.text(req.scope.active ? req.scope.top : QString()).text(hi);
+        }
+        const QString next = natural ? QStringLiteral("$2") : QStringLiteral("$4");
+        switch (req.start) {
+            case S::After:
+                where += natural ? QStringLiteral(" AND _recno>$2")
+                                 : QStringLiteral(" AND (%1,_recno)>($4,$5::int8)").arg(k);
+                break;
+            case S::Before:
+                where += natural ? QStringLiteral(" AND _recno<$2")
+                                 : QStringLiteral(" AND (%1,_recno)<($4,$5::int8)").arg(k);
+                break;
+            case S::AtOrAfterKey:
+                where += QStringLiteral(" AND %1>=%2").arg(k, next);
+                break;
+            default:
+                break;
+        }
+        if (req.start == S::After || req.start == S::Before) {
+            if (!natural) p.text(req.key);
+            p.integer(req.recno);
+        } else if (req.start == S::AtOrAfterKey) {
+            p.text(req.key);
+        }
+        const QString order =
+            natural ? (back ? QStringLiteral("_recno DESC") : QStringLiteral("_recno"))
+                    : (back ? QStringLiteral("%1 DESC,_recno DESC").arg(k)
+                            : QStringLiteral("%1,_recno").arg(k));
+        const QString sql =
+            QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5 LIMIT $1")
+                .arg(columns_, natural ? QString() : u',' + k, table_, where, order);
+        const PgResult r = conn_->run(name, sql, p);
+        const int nf = int(def_->fields().size());
+        out.reserve(out.size() + r.rows());
+        for (int i = 0; i < r.rows(); ++i) {
+            FetchedRow fr;
+            decode(r, i, fr.row);
+            if (!natural) fr.key = r.text(i, nf + 2);
+            out.push_back(std::move(fr));
+        }
+    }
+
+    bool read(long long recno, Row& out) override {
+        const PgResult r =
+            conn_->run(QStringLiteral("r%1").arg(id_),
+                       QStringLiteral("SELECT %1 FROM %2 WHERE _recno=$1").arg(columns_, table_),
+                       PgParams().integer(recno));
+        if (r.rows() == 0) return false;
+        decode(r, 0, out);
+        return true;
+    }
+
+    long long appendBlank() override {
+        checkWritable();
+        QStringList cols, marks;
+        int i = 1;
+        for (const FieldDef& f : def_->fields()) {
+            cols << quoted(f.name);
+            marks << QStringLiteral("$%1").arg(i++);
+        }
+        for (size_t t = 0; t < def_->tags().size(); ++t) {
+            cols << QStringLiteral("_k%1").arg(t);
+            marks << QStringLiteral("$%1").arg(i++);
+        }
+        Row blank;
+        blank.values = def_->blankRow();
+        PgParams p;
+        bindRow(p, blank);
+        const PgResult r =
+            conn_->run(QStringLiteral("a%1").arg(id_),
+                       QStringLiteral("INSERT INTO %1(%2) VALUES(%3) RETURNING _recno")
+                           .arg(table_, cols.join(u','), marks.join(u',')),
+                       p);
+        ++*generation_;
+        const long long recno = r.integer(0, 0);
+        if (conn_->inTransaction()) appendedIn_[recno] = conn_->transactionSerial();
+        return recno;
+    }
+
+    void write(const Row& row) override {
+        checkWritable();
+        QStringList sets;
+        int i = 1;
+        for (const FieldDef& f : def_->fields())
+            sets << QStringLiteral("%1=$%2").arg(quoted(f.name)).arg(i++);
+        for (size_t t = 0; t < def_->tags().size(); ++t)
+            sets << QStringLiteral("_k%1=$%2").arg(t).arg(i++);
+        PgParams p;
+        bindRow(p, row);
+        p.integer(row.recno);
+        conn_->run(
+            QStringLiteral("w%1").arg(id_),
+            QStringLiteral("UPDATE %1 SET %2 WHERE _recno=$%3").arg(table_, sets.join(u',')).arg(i),
+            p);
+        ++*generation_;
+    }
+
+    void setDeleted(long long recno, bool deleted) override {
+        checkWritable();
+        conn_->run(QStringLiteral("d%1").arg(id_),
+                   QStringLiteral("UPDATE %1 SET _deleted=$1 WHERE _recno=$2").arg(table_),
+                   PgParams().boolean(deleted).integer(recno));
+        ++*generation_;
+    }
+
+    long long lastRec() override {
+        return conn_
+            ->run(QStringLiteral("l%1").arg(id_),
+                  QStringLiteral("SELECT coalesce(max(_recno),0) FROM %1").arg(table_), PgParams())
+            .integer(0, 0);
+    }
+
+    long long recCount() override {
+        return conn_
+            ->run(QStringLiteral("c%1").arg(id_),
+                  QStringLiteral("SELECT count(*) FROM %1").arg(table_), PgParams())
+            .integer(0, 0);
+    }
+
+    bool tryLockRecord(long long recno) override {
+        if (fileLocked_ || held_.count(recno)) {
+            held_.insert(recno);
+            return true;
+        }
+        if (!holdFileShared()) return false;
+        const PgLockKey key{false, (id_ << kRecordBits) | recno, 0};
+        auto fresh = appendedIn_.find(recno);
+        if (fresh != appendedIn_.end() && fresh->second == conn_->transactionSerial() &&
+            conn_->inTransaction()) {
+            // Appended inside the open transaction: no other session sees it
+            // before the commit, so the lock need not go to the server (whose
+            // lock table would not hold a bulk load's records).
+            conn_->holdLocally(key, this);
+        } else if (!conn_->tryLock(key, true, this)) {
+            releaseFileSharedIfIdle();
+            return false;
+        }
+        held_.insert(recno);
+        return true;
+    }
+
+    void unlockRecord(long long recno) override {
+        appendedIn_.erase(recno);
+        if (!held_.erase(recno)) return;
+        if (!fileLocked_) {
+            conn_->unlock(PgLockKey{false, (id_ << kRecordBits) | recno, 0}, this);
+            releaseFileSharedIfIdle();
+        }
+    }
+
+    void unlockAll() override {
+        std::vector<PgLockKey> keys;
+        for (long long recno : held_)
+            keys.push_back(PgLockKey{false, (id_ << kRecordBits) | recno, 0});
+        keys.push_back(PgLockKey{true, id_, kFileLock});
+        held_.clear();
+        appendedIn_.clear();
+        fileLocked_ = false;
+        fileShared_ = false;
+        conn_->unlockMany(keys, this);
+    }
+
+    bool tryLockFile() override {
+        if (fileLocked_) return true;
+        // The file lock excludes every record lock of other holders, which
+        // share the same key while they hold records.
+        if (!conn_->tryLock(PgLockKey{true, id_, kFileLock}, true, this)) return false;
+        fileLocked_ = true;
+        return true;
+    }
+
+    bool holdsRecord(long long recno) const override {
+        return fileLocked_ || held_.count(recno) > 0;
+    }
+    bool holdsFile() const override { return fileLocked_; }
+    bool exclusive() const override { return !mode_.shared; }
+
+    void pack(const std::function<void(double)>& progress) override {
+        checkWritable();
+        if (progress) progress(0.0);
+        conn_->exec(QStringLiteral("DELETE FROM %1 WHERE _deleted").arg(table_));
+        if (progress) progress(50.0);
+        if (!conn_->inTransaction()) conn_->exec(QStringLiteral("REINDEX TABLE %1").arg(table_));
+        ++*generation_;
+        if (progress) progress(100.0);
+    }
+
+    void zap() override {
+        checkWritable();
+        conn_->exec(QStringLiteral("DELETE FROM %1").arg(table_));
+        ++*generation_;
+    }
+
+    unsigned long long generation() const override { return *generation_; }
+
+  private:
+    void checkWritable() const {
+        if (mode_.readOnly)
+            throw DataError(QStringLiteral("%1 está abierta sólo para lectura").arg(def_->name()));
+    }
+
+    bool holdFileShared() {
+        if (fileShared_) return true;
+        if (!conn_->tryLock(PgLockKey{true, id_, kFileLock}, false, this)) return false;
+        fileShared_ = true;
+        return true;
+    }
+
+    void releaseFileSharedIfIdle() {
+        if (!fileShared_ || !held_.empty() || fileLocked_) return;
+        fileShared_ = false;
+        conn_->unlock(PgLockKey{true, id_, kFileLock}, this);
+    }
+
+    void bindRow(PgParams& p, const Row& row) const {
+        const auto& fields = def_->fields();
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const Value& v = row.values[f];
+            switch (fields[f].type) {
+                case FieldType::Char: {
+                    QString t = v.toText();
+                    qsizetype n = t.size();
+                    while (n > 0 && t.at(n - 1) == u' ') --n;
+                    p.text(t.left(n));
+                    break;
+                }
+                case FieldType::Memo:
+                    p.text(v.toText());
+                    break;
+                case FieldType::Numeric:
+                    p.integer(v.toNumber().toScaled(fields[f].decimals).value_or(0));
+                    break;
+                case FieldType::Date: {
+                    const QDate d = v.toDate();
+                    p.text(d.isValid() ? DTOS(d) : QString());
+                    break;
+                }
+                case FieldType::Logical:
+                    p.boolean(v.toLogical());
+                    break;
+            }
+        }
+        for (size_t t = 0; t < def_->tags().size(); ++t) p.text(def_->keyOf(int(t), row.values));
+    }
+
+    void decode(const PgResult& r, int i, Row& row) const {
+        row.recno = r.integer(i, 0);
+        row.deleted = r.boolean(i, 1);
+        const auto& fields = def_->fields();
+        row.values.resize(fields.size());
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int c = int(f) + 2;
+            switch (fields[f].type) {
+                case FieldType::Char:
+                case FieldType::Memo:
+                    row.values[f] = Value(r.text(i, c));
+                    break;
+                case FieldType::Numeric:
+                    row.values[f] = Value(Decimal::fromScaled(r.integer(i, c), fields[f].decimals));
+                    break;
+                case FieldType::Date:
+                    row.values[f] = Value(decodeDate(r.value(i, c), r.length(i, c)));
+                    break;
+                case FieldType::Logical:
+                    row.values[f] = Value(r.boolean(i, c));
+                    break;
+            }
+        }
+    }
+
+    std::shared_ptr<PgConnection> conn_;
+    long long id_;
+    TableDefPtr def_;
+    OpenMode mode_;
+    QString table_;
+    QString columns_;
+    std::shared_ptr<unsigned long long> generation_;
+    std::set<long long> held_;
+    std::map<long long, unsigned long long> appendedIn_;  // record -> transaction serial
+    bool fileLocked_ = false;
+    bool fileShared_ = false;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ engine
+
+PgEngine::PgEngine(const QString& conninfo) : conn_(std::make_shared<PgConnection>(conninfo)) {
+    // The catalogue of tables, created once per database; the transaction-level
+    // lock keeps two workstations starting together from racing.
+    conn_->exec(
+        QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(7405, 1);"
+                       "CREATE SCHEMA IF NOT EXISTS kovario;"
+                       "CREATE TABLE IF NOT EXISTS kovario.tables("
+                       " id bigint GENERATED ALWAYS AS IDENTITY UNIQUE,"
+                       " location text COLLATE \"C\" NOT NULL, name text COLLATE \"C\" NOT NULL,"
+                       " def text NOT NULL, PRIMARY KEY(location, name));"
+                       "COMMIT"));
+}
+
+PgEngine::~PgEngine() = default;
+
+long long PgEngine::roundTrips() const {
+    return conn_->roundTrips();
+}
+
+std::optional<PgEngine::Entry> PgEngine::lookup(const QString& location, const QString& name) {
+    const QString n = name.trimmed().toUpper();
+    const PgResult r = conn_->run(
+        QStringLiteral("meta_get"),
+        QStringLiteral("SELECT id, def FROM %1 WHERE location=$1 AND name=$2").arg(kMeta),
+        PgParams().text(normLocation(location)).text(n));
+    if (r.rows() == 0) return std::nullopt;
+    return Entry{r.integer(0, 0),
+                 std::make_shared<TableDef>(TableDef::deserialize(n, r.text(0, 1)))};
+}
+
+bool PgEngine::tableExists(const QString& location, const QString& name) {
+    return lookup(location, name).has_value();
+}
+
+QStringList PgEngine::tables(const QString& location) {
+    const PgResult r =
+        conn_->run(QStringLiteral("meta_list"),
+                   QStringLiteral("SELECT name FROM %1 WHERE location=$1 ORDER BY name").arg(kMeta),
+                   PgParams().text(normLocation(location)));
+    QStringList out;
+    for (int i = 0; i < r.rows(); ++i) out << r.text(i, 0);
+    return out;
+}
+
+TableDefPtr PgEngine::structure(const QString& location, const QString& name) {
+    auto e = lookup(location, name);
+    return e ? e->def : nullptr;
+}
+
+void PgEngine::createTable(const QString& location, const TableDef& def) {
+    checkIdent(def.name());
+    const QString schema = schemaOf(location);
+    const QString table = quoted(schema) + u'.' + quoted(def.name());
+    QStringList cols{QStringLiteral("_recno bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"),
+                     QStringLiteral("_deleted boolean NOT NULL DEFAULT false")};
+    for (const FieldDef& f : def.fields()) {
+        checkIdent(f.name);
+        switch (f.type) {
+            case FieldType::Numeric:
+                cols << quoted(f.name) + QStringLiteral(" bigint NOT NULL DEFAULT 0");
+                break;
+            case FieldType::Logical:
+                cols << quoted(f.name) + QStringLiteral(" boolean NOT NULL DEFAULT false");
+                break;
+            default:
+                cols << quoted(f.name) + QStringLiteral(" text NOT NULL DEFAULT ''");
+                break;
+        }
+    }
+    // Never CHAR(n): its comparisons ignore trailing blanks.
+    for (size_t t = 0; t < def.tags().size(); ++t)
+        cols << QStringLiteral("_k%1 text COLLATE \"C\" NOT NULL DEFAULT ''").arg(t);
+    QStringList ddl{QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoted(schema)),
+                    QStringLiteral("CREATE TABLE %1(%2)").arg(table, cols.join(u','))};
+    for (size_t t = 0; t < def.tags().size(); ++t) {
+        checkIdent(def.tags()[t].name);
+        // Deleted records are invisible to every walk, so the index leaves them out.
+        ddl << QStringLiteral("CREATE INDEX %1 ON %2(_k%3,_recno) WHERE NOT _deleted")
+                   .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name), table)
+                   .arg(t);
+    }
+    const bool outer = !conn_->inTransaction();
+    conn_->exec(outer ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT kov_create"));
+    try {
+        conn_->exec(ddl.join(u';'));
+        conn_->run(QStringLiteral("meta_put"),
+                   QStringLiteral("INSERT INTO %1(location,name,def) VALUES($1,$2,$3)").arg(kMeta),
+                   PgParams().text(normLocation(location)).text(def.name()).text(def.serialize()));
+        conn_->exec(outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kov_create"));
+    } catch (...) {
+        try {
+            conn_->exec(outer ? QStringLiteral("ROLLBACK")
+                              : QStringLiteral("ROLLBACK TO kov_create; RELEASE kov_create"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void PgEngine::dropTable(const QString& location, const QString& name) {
+    const QString n = name.trimmed().toUpper();
+    checkIdent(n);
+    const bool outer = !conn_->inTransaction();
+    if (outer) conn_->exec(QStringLiteral("BEGIN"));
+    try {
+        conn_->exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+                        .arg(quoted(schemaOf(location)), quoted(n)));
+        conn_->run(QStringLiteral("meta_drop"),
+                   QStringLiteral("DELETE FROM %1 WHERE location=$1 AND name=$2").arg(kMeta),
+                   PgParams().text(normLocation(location)).text(n));
+        if (outer) conn_->exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (outer) {
+            try {
+                conn_->exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    conn_->bumpAll();
+}
+
+std::shared_ptr<EngineTable> PgEngine::open(const QString& location, const QString& name,
+                                            OpenMode mode) {
+    auto e = lookup(location, name);
+    if (!e)
+        throw DataError(
+            QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
+    return std::make_shared<PgTable>(conn_, e->id, schemaOf(location), e->def, mode);
+}
+
+void PgEngine::begin() {
+    conn_->begin();
+}
+void PgEngine::commit() {
+    conn_->commit();
+}
+void PgEngine::rollback() {
+    conn_->rollback();
+}
+bool PgEngine::inTransaction() const {
+    return conn_->inTransaction();
+}
+
+std::optional<QDateTime> PgEngine::serverNow() {
+    try {
+        // The date as text and the time as milliseconds since midnight, both
+        // from one reading of the server's clock in its own time zone.
+        const PgResult r = conn_->run(
+            QStringLiteral("now"),
+            QStringLiteral("SELECT to_char(t,'YYYYMMDD'), (extract(epoch FROM t::time)*1000)::int8 "
+                           "FROM (SELECT clock_timestamp()::timestamp AS t) AS s"),
+            PgParams());
+        const QDate d = STOD(r.text(0, 0));
+        const QTime t = QTime::fromMSecsSinceStartOfDay(int(r.integer(0, 1) % 86400000));
+        if (!d.isValid()) return std::nullopt;
+        return QDateTime(d, t);
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+Installation::ServerEngineFactory pgEngineFactory() {
+    return [](const QString&,
+              const std::array<QString, 28>& params) -> std::unique_ptr<StorageEngine> {
+        return std::make_unique<PgEngine>(params[1].trimmed());
+    };
+}
+
+}  // namespace kovario
