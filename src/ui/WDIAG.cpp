@@ -15,6 +15,9 @@ WDIAG* g_active = nullptr;
 WDIAG::WDIAG(QString negocio, int screenId) : negocio_(std::move(negocio)), screenId_(screenId) {}
 
 WDIAG::~WDIAG() {
+    // The window goes first, while the grids it shows still exist.
+    if (form_ && !closed_) destroyed(*form_);
+    form_.reset();
     if (g_active == this) g_active = nullptr;
     // Tables are closed whichever way the screen ends.
     if (tablesOpen_) OnNCDestroy();

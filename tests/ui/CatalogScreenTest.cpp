@@ -5,41 +5,14 @@
 using namespace kovario;
 using kovario::test::UiFixture;
 
-namespace {
-
-// The scenario every front end must run alike (the Qt test runs it too).
-const char* kScenario = R"(
-login 01 SUP
-open PROD_TS
-press 5420
-press 5421
-press 5419
-set 500 P1
-set 501 "Producto uno"
-press 1
-press 5419
-set 500 P1
-set 501 Otro
-press 1
-press 2
-rows 700
-press 5420
-set 500 P2
-press 1
-rows 700
-press 5421
-answer OK
-rows 700
-)";
-
-}  // namespace
+#include "Scenario.h"
 
 TEST_F(UiFixture, ProductCatalogueAddDuplicateRenameDelete) {
     addRow("ENC_LEAD", {{"NEGOCIO", "01"}, {"NUMERO", "L1"}, {"PRODUCTO", "P1"}});
     addRow("ENC_LEAD", {{"NEGOCIO", "02"}, {"NUMERO", "L2"}, {"PRODUCTO", "P1"}});
     addRow("ENC_LEAD", {{"NEGOCIO", "01"}, {"NUMERO", "L3"}, {"PRODUCTO", "P3"}});
     addRow("ENC_LEAD", {{"NEGOCIO", "01"}, {"NUMERO", "L4"}, {"PRODUCTO", "P1"}});
-    const QStringList printed = run(QString::fromUtf8(kScenario));
+    const QStringList printed = run(QString::fromUtf8(kovario::test::kProductScenario));
     EXPECT_EQ(errors, 0) << printed.join(u'\n').toStdString();
     const QStringList expected{
         // "Modificar" and "Borrar" on the empty catalogue show nothing.
