@@ -187,19 +187,23 @@ public:
         if (!st) {
             const QString k = natural ? QStringLiteral("NULL") : QStringLiteral("_k%1").arg(req.tag);
             const bool back = req.start == S::Bottom || req.start == S::Before;
+            // One lower and one upper bound on the key, merging the scope with
+            // the starting point: given two, the planner may range over the
+            // scope's and filter the rest, which turns a walk quadratic.
             QString where = QStringLiteral("_deleted=0");
-            if (!natural) where += QStringLiteral(" AND %1>=?1 AND %1<?2").arg(k);
             switch (req.start) {
                 case S::After:
                     where += natural ? QStringLiteral(" AND _recno>?4")
-                                     : QStringLiteral(" AND (%1,_recno)>(?4,?5)").arg(k);
+                                     : QStringLiteral(" AND %1>=max(?1,?4) AND %1<?2 AND (%1,_recno)>(?4,?5)").arg(k);
                     break;
                 case S::Before:
                     where += natural ? QStringLiteral(" AND _recno<?4")
-                                     : QStringLiteral(" AND (%1,_recno)<(?4,?5)").arg(k);
+                                     : QStringLiteral(" AND %1>=?1 AND %1<=min(?2,?4) AND (%1,_recno)<(?4,?5)").arg(k);
                     break;
-                case S::AtOrAfterKey: where += QStringLiteral(" AND %1>=?4").arg(k); break;
-                default: break;
+                case S::AtOrAfterKey: where += QStringLiteral(" AND %1>=max(?1,?4) AND %1<?2").arg(k); break;
+                default:
+                    if (!natural) where += QStringLiteral(" AND %1>=?1 AND %1<?2").arg(k);
+                    break;
             }
             const QString order = natural ? (back ? QStringLiteral("_recno DESC") : QStringLiteral("_recno"))
                                           : (back ? QStringLiteral("%1 DESC,_recno DESC").arg(k)

@@ -1,5 +1,6 @@
 #include "AllTables.h"
 
+#include "CatalogScreen.h"
 #include "ShellTables.h"
 
 namespace kovario {
@@ -9,6 +10,8 @@ Catalogue& declareAllTables() {
         Catalogue& cat = Catalogue::global();
         declareDataTables(cat);
         declareShellTables(cat);
+        // Last: it declares the referencing tables no folder declares yet.
+        declareCatalogTables(cat);
         return true;
     }();
     (void)done;

@@ -1,7 +1,11 @@
 // kovario-admin: the command-line companion of the application.
 
 #include "AllTables.h"
+#include "CatalogScreen.h"
 #include "Csv.h"
+#include "Headless.h"
+#include "Screens.h"
+#include "Script.h"
 #include "DemoData.h"
 #include "Installation.h"
 #include "Setup.h"
@@ -33,6 +37,8 @@ const char* kUsage =
     "                       escribe las filas de la tabla en CSV por la salida estándar\n"
     "  load TABLA ARCHIVO.csv [--home DIR]\n"
     "                       agrega las filas del archivo a la tabla (todo o nada)\n"
+    "  run-script ARCHIVO [--home DIR]\n"
+    "                       maneja pantallas sin ventanas según el guion (ver README)\n"
     "La clave del supervisor se lee del archivo indicado o se pide en la terminal.\n";
 
 QString option(QStringList& args, const QString& name) {
@@ -78,6 +84,28 @@ QString supervisorPassword(const QString& file, bool allowGenerated) {
     }
     if (pw.size() < 3) throw DataError(QStringLiteral("La Clave debe tener al menos 3 dígitos"));
     return pw;
+}
+
+// Drives the screens headlessly; prints every message box and what the script
+// asks for. Exit code 1 when a command of the script failed.
+int runScript(DataSession& session, const QString& text) {
+    Installation::createTables(session, declareAllTables());
+    registerCatalogScreens();
+    HeadlessFrontEnd fe;
+    session.setUi(&fe);
+    auto print = [](const QString& line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    };
+    fe.onMessage = [&](const QString& title, const QString& body) {
+        print(QStringLiteral("MENSAJE [%1] %2").arg(title, QString(body).replace(u'\r', u' ')));
+    };
+    ScriptRunner runner(text.split(u'\n'), print);
+    fe.setScript(&runner);
+    runner.runAll();
+    closeAllScreens();
+    session.setUi(nullptr);
+    return runner.errors() == 0 ? 0 : 1;
 }
 
 int run(QStringList args) {
@@ -132,6 +160,12 @@ int run(QStringList args) {
         const long long n = loadCsv(args[0], in);
         std::printf("%lld registros cargados en %s\n", n, qPrintable(args[0].toUpper()));
         return 0;
+    }
+    if (command == u"run-script") {
+        if (args.size() != 1) throw DataError(QStringLiteral("Indique el archivo del guion"));
+        QFile in(args[0]);
+        if (!in.open(QIODevice::ReadOnly)) throw DataError(QStringLiteral("No se puede leer %1").arg(args[0]));
+        return runScript(*session, QString::fromUtf8(in.readAll()));
     }
     std::fprintf(stderr, "Orden desconocida: %s\n%s", qPrintable(command), kUsage);
     return 2;

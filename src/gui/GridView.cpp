@@ -1,0 +1,160 @@
+#include "GridView.h"
+
+#include "Browse.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+
+namespace kovario {
+
+namespace {
+
+// Hands keys to the grid view instead of the table's own navigation.
+class KeyTable : public QTableWidget {
+public:
+    explicit KeyTable(GridView* owner) : QTableWidget(owner), owner_(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { owner_->typeKey(e->key(), e->text()); }
+    void wheelEvent(QWheelEvent* e) override {
+        owner_->typeKey(e->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down, QString());
+    }
+
+private:
+    GridView* owner_;
+};
+
+constexpr int kDefaultRows = 10;
+
+}  // namespace
+
+GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)), bar_(new QScrollBar(Qt::Vertical, this)) {
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(table_, 1);
+    lay->addWidget(bar_);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->verticalHeader()->hide();
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Three positions: top, somewhere in between, end; the table is never counted.
+    bar_->setRange(0, 2);
+    bar_->setPageStep(1);
+    connect(bar_, &QScrollBar::valueChanged, this, [this](int v) { scrolled(v); });
+    connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!browse_) return;
+        const int column = section + (browse_->hasMarkColumn() ? 0 : 1);
+        if (column >= 1) browse_->sortByColumn(column);
+    });
+    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (!browse_) return;
+        browse_->clickRow(row, visibleRows());
+        if (browse_->hasMarkColumn() && col == 0) browse_->TOGGLEMARK();
+        browse_->setCurrentColumn(col + (browse_->hasMarkColumn() ? 0 : 1));
+        refresh();
+    });
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!browse_ || !browse_->contextMenuOn()) return;
+        QMenu menu;
+        for (const QString& e : browse_->contextMenu()) {
+            if (e == u"-") {
+                menu.addSeparator();
+            } else {
+                menu.addAction(e, [this, e] { browse_->runMenu(e); });
+            }
+        }
+        menu.exec(table_->viewport()->mapToGlobal(at));
+    });
+}
+
+void GridView::setBrowse(Browse* b) {
+    browse_ = b;
+    refresh();
+}
+
+int GridView::visibleRows() const {
+    const int h = table_->viewport()->height();
+    const int rh = table_->verticalHeader()->defaultSectionSize();
+    return rh > 0 && h > rh ? std::max(1, h / rh) : kDefaultRows;
+}
+
+void GridView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    refresh();
+}
+
+void GridView::refresh() {
+    if (!browse_ || refreshing_) return;
+    refreshing_ = true;
+    const int n = visibleRows();
+    const auto rows = browse_->visibleRows(n);
+    const bool marks = browse_->hasMarkColumn();
+    QStringList heads = browse_->headings();
+    if (marks) heads.prepend(browse_->markHeading());
+    table_->setColumnCount(int(heads.size()));
+    table_->setHorizontalHeaderLabels(heads);
+    table_->setRowCount(int(rows.size()));
+    const auto& palette = browse_->palette();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        int c = 0;
+        if (marks) table_->setItem(r, c++, new QTableWidgetItem(rows[size_t(r)].marked ? QStringLiteral("✓") : QString()));
+        for (int k = 0; k < int(rows[size_t(r)].cells.size()); ++k, ++c) {
+            auto* item = new QTableWidgetItem(rows[size_t(r)].cells[k]);
+            const int colour = rows[size_t(r)].colours[size_t(k)];
+            if (colour > 0 && colour <= int(palette.size())) {
+                item->setForeground(QColor::fromRgb(palette[size_t(colour - 1)].first));
+                item->setBackground(QColor::fromRgb(palette[size_t(colour - 1)].second));
+            }
+            const int align = browse_->columns()[size_t(k)].align;
+            item->setTextAlignment(Qt::AlignVCenter | (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
+            table_->setItem(r, c, item);
+        }
+    }
+    // The sorted column is highlighted.
+    const int sorted = browse_->sortColumn();
+    if (sorted > 0)
+        for (int r = 0; r < int(rows.size()); ++r)
+            if (auto* item = table_->item(r, sorted - (marks ? 0 : 1))) item->setBackground(QColor(194, 207, 209));
+    if (browse_->currentRecno() != 0 && browse_->currentRow() < int(rows.size()))
+        table_->selectRow(browse_->currentRow());
+    else
+        table_->clearSelection();
+    // The middle position: both ends stay reachable by dragging.
+    QSignalBlocker block(bar_);
+    bar_->setValue(1);
+    refreshing_ = false;
+}
+
+void GridView::scrolled(int value) {
+    if (!browse_) return;
+    if (value == 0) browse_->goTop();
+    if (value == 2) browse_->goBottom(visibleRows());
+    refresh();
+}
+
+void GridView::typeKey(int key, const QString& text) {
+    if (!browse_) return;
+    const int n = visibleRows();
+    switch (key) {
+    case Qt::Key_Down: browse_->down(n); break;
+    case Qt::Key_Up: browse_->up(n); break;
+    case Qt::Key_PageDown: browse_->pageDown(n); break;
+    case Qt::Key_PageUp: browse_->pageUp(n); break;
+    case Qt::Key_Home: browse_->goTop(); break;
+    case Qt::Key_End: browse_->goBottom(n); break;
+    case Qt::Key_Left: browse_->setCurrentColumn(browse_->currentColumn() - 1); break;
+    case Qt::Key_Right: browse_->setCurrentColumn(browse_->currentColumn() + 1); break;
+    default:
+        if (!text.isEmpty() && text[0].isPrint()) browse_->typeKey(text[0]);
+        else if (key == Qt::Key_C && text == QStringLiteral("\x03")) browse_->runMenu(QStringLiteral("Guardar Dato p/Búsqueda"));
+    }
+    refresh();
+}
+
+}  // namespace kovario

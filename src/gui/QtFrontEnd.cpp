@@ -1,0 +1,424 @@
+#include "QtFrontEnd.h"
+
+#include "Browse.h"
+#include "DialogTemplate.h"
+#include "GridView.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kovario {
+
+// A window or modal dialog made from a template: one widget per control id,
+// laid out top to bottom (a label and the field after it share a row), the
+// buttons in a row at the bottom.
+class QtForm : public Form {
+public:
+    QtForm(QtFrontEnd& fe, const DialogTemplate& t, FormHandler& h, bool modal) : fe_(fe), t_(t), h_(h) {
+        if (modal) {
+            dialog_ = new QDialog;
+            w_ = dialog_;
+        } else {
+            w_ = new QWidget;
+            w_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        w_->setObjectName(t.name);
+        w_->setWindowTitle(t.caption);
+        auto* outer = new QVBoxLayout(w_);
+        auto* form = new QFormLayout;
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        outer->addLayout(form);
+        QLabel* pending = nullptr;
+        QButtonGroup* radios = nullptr;
+        using K = ControlDef::Kind;
+        for (const ControlDef& c : t.controls) {
+            QWidget* widget = nullptr;
+            switch (c.kind) {
+            case K::Label:
+            case K::Static: {
+                auto* l = new QLabel(c.text);
+                widget = l;
+                if (c.kind == K::Label && c.id == -1) {
+                    if (pending) form->addRow(pending);
+                    pending = l;
+                    continue;
+                }
+                break;
+            }
+            case K::Edit: {
+                auto* e = new QLineEdit(c.text);
+                if (c.width > 0) e->setMaxLength(c.width);
+                e->setReadOnly(c.readOnly);
+                if (c.password) e->setEchoMode(QLineEdit::Password);
+                widget = e;
+                break;
+            }
+            case K::Memo: widget = new QPlainTextEdit(c.text); break;
+            case K::Button: {
+                auto* b = new QPushButton(c.text);
+                const int id = c.id;
+                QObject::connect(b, &QPushButton::clicked, b, [this, id] { h_.command(*this, id); });
+                if (id == IDOK && dialog_) b->setDefault(true);
+                buttons->addWidget(b);
+                controls_[c.id] = b;
+                continue;
+            }
+            case K::Check: widget = new QCheckBox(c.text); break;
+            case K::Radio: {
+                auto* r = new QRadioButton(c.text);
+                if (!radios) radios = new QButtonGroup(w_);
+                radios->addButton(r);
+                widget = r;
+                break;
+            }
+            case K::List: {
+                auto* l = new QListWidget;
+                const int id = c.id;
+                QObject::connect(l, &QListWidget::itemClicked, l, [this, id] { h_.command(*this, id); });
+                widget = l;
+                break;
+            }
+            case K::Combo: widget = new QComboBox; break;
+            case K::Grid: widget = new GridView; break;
+            }
+            if (c.kind != K::Radio) radios = nullptr;
+            widget->setObjectName(QString::number(c.id));
+            controls_[c.id] = widget;
+            if (pending) {
+                form->addRow(pending, widget);
+                pending = nullptr;
+            } else if (c.kind == K::Grid) {
+                outer->addWidget(widget, 1);
+            } else {
+                form->addRow(widget);
+            }
+        }
+        if (pending) form->addRow(pending);
+        outer->addLayout(buttons);
+        QObject::connect(w_, &QObject::destroyed, [this] { windowGone(); });
+        if (dialog_) QObject::connect(dialog_, &QDialog::rejected, [this] { closed_ = true; });
+        fe_.forms().push_back(this);
+        w_->show();
+    }
+    ~QtForm() override {
+        if (w_) {
+            QWidget* w = w_;
+            w_ = nullptr;
+            if (!dialog_) windowGone();
+            delete w;
+        }
+        fe_.forget(this);
+    }
+
+    void windowGone() {
+        if (!gone_) {
+            gone_ = true;
+            closed_ = true;
+            h_.destroyed(*this);
+        }
+        w_ = nullptr;
+        fe_.forget(this);
+    }
+
+    QDialog* dialog() const { return dialog_; }
+    QWidget* widget(int id) const {
+        auto it = controls_.find(id);
+        return it == controls_.end() ? nullptr : it->second;
+    }
+    template <class T>
+    T* as(int id) const { return qobject_cast<T*>(widget(id)); }
+
+    const DialogTemplate& templ() const override { return t_; }
+    bool hasControl(int id) const override { return widget(id) != nullptr; }
+    QString text(int id) const override {
+        if (auto* e = as<QLineEdit>(id)) return e->text();
+        if (auto* l = as<QLabel>(id)) return l->text();
+        if (auto* m = as<QPlainTextEdit>(id)) return m->toPlainText();
+        if (auto* b = as<QAbstractButton>(id)) return b->text();
+        if (auto* c = as<QComboBox>(id)) return c->currentText();
+        return QString();
+    }
+    void setText(int id, const QString& text) override {
+        if (auto* e = as<QLineEdit>(id)) e->setText(text);
+        else if (auto* l = as<QLabel>(id)) l->setText(text);
+        else if (auto* m = as<QPlainTextEdit>(id)) m->setPlainText(text);
+        else if (auto* b = as<QAbstractButton>(id)) b->setText(text);
+    }
+    bool isEnabled(int id) const override { return widget(id) && widget(id)->isEnabled(); }
+    void setEnabled(int id, bool on) override {
+        if (auto* w = widget(id)) w->setEnabled(on);
+    }
+    bool isChecked(int id) const override {
+        auto* b = as<QAbstractButton>(id);
+        return b && b->isChecked();
+    }
+    void setChecked(int id, bool on) override {
+        if (auto* b = as<QAbstractButton>(id)) b->setChecked(on);
+    }
+    void setFocus(int id) override {
+        if (auto* w = widget(id)) w->setFocus();
+    }
+    int focus() const override {
+        for (const auto& [id, w] : controls_)
+            if (w->hasFocus()) return id;
+        return 0;
+    }
+    void clearList(int id) override {
+        if (auto* l = as<QListWidget>(id)) l->clear();
+        if (auto* c = as<QComboBox>(id)) c->clear();
+    }
+    void addListEntry(int id, const QString& text, int position) override {
+        if (auto* l = as<QListWidget>(id)) l->insertItem(position < 0 ? l->count() : position, text);
+        if (auto* c = as<QComboBox>(id)) {
+            c->insertItem(position < 0 ? c->count() : position, text);
+            c->setCurrentIndex(-1);
+        }
+    }
+    int listCount(int id) const override {
+        if (auto* l = as<QListWidget>(id)) return l->count();
+        if (auto* c = as<QComboBox>(id)) return c->count();
+        return 0;
+    }
+    QString listEntry(int id, int index) const override {
+        if (auto* l = as<QListWidget>(id)) return l->item(index) ? l->item(index)->text() : QString();
+        if (auto* c = as<QComboBox>(id)) return c->itemText(index);
+        return QString();
+    }
+    int listIndex(int id) const override {
+        if (auto* l = as<QListWidget>(id)) return l->currentItem() && l->currentItem()->isSelected() ? l->currentRow() : -1;
+        if (auto* c = as<QComboBox>(id)) return c->currentIndex();
+        return -1;
+    }
+    void setListIndex(int id, int index) override {
+        if (auto* l = as<QListWidget>(id)) {
+            l->setCurrentRow(index);
+            if (index < 0) l->clearSelection();
+        }
+        if (auto* c = as<QComboBox>(id)) c->setCurrentIndex(index);
+    }
+    void bindGrid(int id, Browse* browse) override {
+        if (auto* g = dynamic_cast<GridView*>(widget(id))) g->setBrowse(browse);
+    }
+    Browse* grid(int id) const override {
+        auto* g = dynamic_cast<GridView*>(widget(id));
+        return g ? g->browse() : nullptr;
+    }
+    void typeIntoGrid(int id, const QString& chars) override {
+        if (auto* g = dynamic_cast<GridView*>(widget(id))) {
+            g->setFocus();
+            for (QChar c : chars) {
+                QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(g->table(), &e);
+            }
+        }
+    }
+    void refreshGrid(int id) override {
+        if (auto* g = dynamic_cast<GridView*>(widget(id))) g->refresh();
+    }
+    QString caption() const override { return w_ ? w_->windowTitle() : QString(); }
+    void setCaption(const QString& c) override {
+        if (w_) w_->setWindowTitle(c);
+    }
+    bool windowEnabled() const override { return w_ && w_->isEnabled(); }
+    void setWindowEnabled(bool on) override {
+        if (w_) w_->setEnabled(on);
+    }
+    void close(int result) override {
+        if (closed_) return;
+        closed_ = true;
+        if (dialog_) {
+            dialog_->done(result);
+        } else if (w_) {
+            w_->close();
+        }
+    }
+    bool closed() const override { return closed_; }
+    void press(int id) override {
+        if (auto* b = as<QAbstractButton>(id)) {
+            b->click();  // does nothing while disabled, as for the user
+        } else if (!closed_ && (!w_ || w_->isEnabled())) {
+            h_.command(*this, id);
+        }
+    }
+    FormHandler* handler() const override { return &h_; }
+    QWidget* window() const { return w_; }
+
+private:
+    QtFrontEnd& fe_;
+    DialogTemplate t_;
+    FormHandler& h_;
+    QWidget* w_ = nullptr;
+    QDialog* dialog_ = nullptr;
+    std::map<int, QWidget*> controls_;
+    bool closed_ = false;
+    bool gone_ = false;
+};
+
+QtFrontEnd::QtFrontEnd() { install(); }
+
+QtFrontEnd::~QtFrontEnd() {
+    for (auto& [id, t] : timers_) delete t;
+}
+
+void QtFrontEnd::forget(QtForm* f) { std::erase(forms_, f); }
+
+std::unique_ptr<Form> QtFrontEnd::openWindow(const DialogTemplate& t, FormHandler& handler) {
+    return std::make_unique<QtForm>(*this, t, handler, false);
+}
+
+int QtFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler, const std::function<void(Form&)>& opened) {
+    QtForm f(*this, t, handler, true);
+    if (opened) opened(f);
+    if (f.closed()) return f.dialog()->result();
+    return f.dialog()->exec();
+}
+
+int QtFrontEnd::showMessage(const QString& text, const QString& title, int kind) {
+    announce(title, text);
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(QString(text).replace(u'\r', u'\n'));
+    switch (kind & 0xF0) {
+    case MB_ERROR: box.setIcon(QMessageBox::Critical); break;
+    case 32: box.setIcon(QMessageBox::Question); break;
+    case MB_WARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_INFO: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    std::map<QAbstractButton*, int> codes;
+    for (int b : messageBoxButtons(kind)) {
+        static const std::map<int, std::pair<const char*, QMessageBox::ButtonRole>> names{
+            {IDOK, {"Aceptar", QMessageBox::AcceptRole}},
+            {IDCANCEL, {"Cancelar", QMessageBox::RejectRole}},
+            {IDYES, {"Sí", QMessageBox::YesRole}},
+            {IDNO, {"No", QMessageBox::NoRole}}};
+        const auto& [label, role] = names.at(b);
+        codes[box.addButton(QString::fromUtf8(label), role)] = b;
+    }
+    QMessageBox* previous = box_;
+    box_ = &box;
+    box.exec();
+    box_ = previous;
+    const auto it = codes.find(box.clickedButton());
+    return it == codes.end() ? messageBoxButtons(kind).back() : it->second;
+}
+
+bool QtFrontEnd::answerMessage(int button) {
+    if (!box_) return false;
+    static const std::map<int, QMessageBox::ButtonRole> roles{{IDOK, QMessageBox::AcceptRole},
+                                                               {IDCANCEL, QMessageBox::RejectRole},
+                                                               {IDYES, QMessageBox::YesRole},
+                                                               {IDNO, QMessageBox::NoRole}};
+    for (QAbstractButton* b : box_->buttons())
+        if (box_->buttonRole(b) == roles.at(button)) {
+            b->click();
+            return true;
+        }
+    box_->buttons().front()->click();
+    return true;
+}
+
+void QtFrontEnd::pump() {
+    ++pumping_;
+    QApplication::processEvents();
+    --pumping_;
+}
+
+int QtFrontEnd::startTimer(int intervalMs, std::function<void()> fn) {
+    auto* t = new QTimer;
+    t->setInterval(intervalMs);
+    QObject::connect(t, &QTimer::timeout, t, std::move(fn));
+    t->start();
+    timers_[nextTimer_] = t;
+    return nextTimer_++;
+}
+
+void QtFrontEnd::stopTimer(int id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    it->second->deleteLater();
+    timers_.erase(it);
+}
+
+void QtFrontEnd::fireTimers() {
+    std::vector<QTimer*> all;
+    for (auto& [id, t] : timers_) all.push_back(t);
+    for (QTimer* t : all) QMetaObject::invokeMethod(t, "timeout");
+}
+
+bool QtFrontEnd::setClipboard(const QString& text) {
+    QClipboard* c = QApplication::clipboard();
+    if (!c) return false;
+    c->setText(text);
+    return true;
+}
+
+std::optional<FrontEnd::CalendarChoice> QtFrontEnd::pickDate(const QDate& initial) {
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Calendario"));
+    auto* lay = new QVBoxLayout(&dlg);
+    auto* cal = new QCalendarWidget;
+    cal->setSelectedDate(initial);
+    cal->setFirstDayOfWeek(Qt::Sunday);
+    lay->addWidget(cal);
+    auto* row = new QHBoxLayout;
+    auto* first = new QPushButton(QStringLiteral("Primer día"));
+    auto* last = new QPushButton(QStringLiteral("Último día"));
+    auto* ok = new QPushButton(QStringLiteral("Ok"));
+    row->addWidget(first);
+    row->addWidget(last);
+    row->addWidget(ok);
+    lay->addLayout(row);
+    calendarChoice_ = CalendarChoice{initial, 0};
+    auto shown = [cal] { return QDate(cal->yearShown(), cal->monthShown(), 1); };
+    QObject::connect(cal, &QCalendarWidget::clicked, &dlg, [this](QDate d) { calendarChoice_ = CalendarChoice{d, 0}; });
+    QObject::connect(first, &QPushButton::clicked, &dlg, [&] {
+        calendarChoice_ = CalendarChoice{shown(), 1};
+        dlg.accept();
+    });
+    QObject::connect(last, &QPushButton::clicked, &dlg, [&] {
+        calendarChoice_ = CalendarChoice{shown().addMonths(1), 2};
+        dlg.accept();
+    });
+    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    calendar_ = &dlg;
+    const int r = dlg.exec();
+    calendar_ = nullptr;
+    if (r != QDialog::Accepted) return std::nullopt;
+    return calendarChoice_;
+}
+
+bool QtFrontEnd::answerCalendar(const QDate& date, int kind) {
+    if (!calendar_) return false;
+    const QDate month(date.year(), date.month(), 1);
+    calendarChoice_ = kind == 2 ? CalendarChoice{month.addMonths(1), 2}
+                                : kind == 1 ? CalendarChoice{month, 1} : CalendarChoice{date, 0};
+    calendar_->accept();
+    return true;
+}
+
+Form* QtFrontEnd::topForm() {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        if (!(*it)->closed() && (*it)->templ().name != u"WAIT") return *it;
+    return nullptr;
+}
+
+}  // namespace kovario

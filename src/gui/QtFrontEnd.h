@@ -1,0 +1,53 @@
+#pragma once
+// The Qt front end: windows and modal dialogs built from the dialog templates
+// with automatic layout, message boxes, timers, the clipboard and the calendar.
+
+#include "FrontEnd.h"
+
+#include <map>
+#include <vector>
+
+class QTimer;
+class QMessageBox;
+class QDialog;
+
+namespace kovario {
+
+class QtForm;
+
+class QtFrontEnd : public FrontEnd {
+public:
+    QtFrontEnd();
+    ~QtFrontEnd() override;
+
+    std::unique_ptr<Form> openWindow(const DialogTemplate& t, FormHandler& handler) override;
+    int runModal(const DialogTemplate& t, FormHandler& handler, const std::function<void(Form&)>& opened) override;
+    int showMessage(const QString& text, const QString& title, int kind) override;
+    void pump() override;
+    int startTimer(int intervalMs, std::function<void()> fn) override;
+    void stopTimer(int id) override;
+    bool setClipboard(const QString& text) override;
+    std::optional<CalendarChoice> pickDate(const QDate& initial) override;
+    Form* topForm() override;
+    bool answerMessage(int button) override;
+    bool answerCalendar(const QDate& date, int kind) override;
+    void fireTimers() override;
+
+    bool messageOpen() const { return box_ != nullptr; }
+    // True while a long loop lets the interface process pending messages.
+    bool pumping() const { return pumping_ > 0; }
+    bool calendarOpen() const { return calendar_ != nullptr; }
+    void forget(QtForm* f);
+    std::vector<QtForm*>& forms() { return forms_; }
+
+private:
+    std::vector<QtForm*> forms_;
+    std::map<int, QTimer*> timers_;
+    int nextTimer_ = 1;
+    QMessageBox* box_ = nullptr;
+    int pumping_ = 0;
+    QDialog* calendar_ = nullptr;
+    std::optional<CalendarChoice> calendarChoice_;
+};
+
+}  // namespace kovario

@@ -1,0 +1,47 @@
+#include "QtScript.h"
+
+#include "QtFrontEnd.h"
+#include "Script.h"
+#include "WDIAG.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace kovario {
+
+void runScriptInQt(QtFrontEnd& fe, ScriptRunner& runner) {
+    QEventLoop loop;
+    std::function<void()> next;
+    next = [&] {
+        // A user acts between the steps of a long loop only through its wait
+        // window; script commands wait for the loop to end.
+        if (fe.pumping()) {
+            QTimer::singleShot(1, next);
+            return;
+        }
+        const auto w = runner.peek();
+        if (fe.messageOpen() && (!w || (*w)[0] != u"answer")) {
+            fe.answerMessage(IDOK);
+            QTimer::singleShot(0, next);
+            return;
+        }
+        if (!w) {
+            Form* top = fe.topForm();
+            if (top && dynamic_cast<WDIAG*>(top->handler()) == nullptr) {
+                top->close(IDCANCEL);
+                QTimer::singleShot(0, next);
+                return;
+            }
+            loop.quit();
+            return;
+        }
+        // The next command is scheduled first: this one may open a modal
+        // window whose own loop must run it.
+        QTimer::singleShot(0, next);
+        runner.step();
+    };
+    QTimer::singleShot(0, next);
+    loop.exec();
+}
+
+}  // namespace kovario

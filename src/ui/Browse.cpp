@@ -1,0 +1,579 @@
+#include "Browse.h"
+
+#include "Form.h"
+#include "FrontEnd.h"
+#include "Picture.h"
+#include "QuickSearch.h"
+#include "Text.h"
+#include "Traduct.h"
+#include "WDBTABLE.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace kovario {
+
+namespace {
+const QString kNoSort = QStringLiteral(
+    "No se puede realizar la búsqueda rápida\rpues esta ventana no permite ordenamientos sobre columnas");
+}
+
+Browse::Browse(WDBTABLE* table) : table_(table) {}
+
+Browse::~Browse() { CLOSEBROWSE(); }
+
+void Browse::attach(Form* form, int id) {
+    form_ = form;
+    id_ = id;
+    if (form_) form_->bindGrid(id_, this);
+}
+
+void Browse::AGREGARCOL(const QString& heading, const QString& field, const QString& picture, int align) {
+    columns_.push_back({CHECK_TRADUCT(heading), field.toUpper(), picture, {}, align});
+}
+
+void Browse::AGREGARCOL(const QString& heading, std::function<Value(WDBTABLE&)> compute, int align) {
+    columns_.push_back({CHECK_TRADUCT(heading), QString(), QString(), std::move(compute), align});
+}
+
+QStringList Browse::headings() const {
+    QStringList out;
+    for (const BrowseColumn& c : columns_) out << c.heading;
+    return out;
+}
+
+void Browse::BROWMARKS(const BrowseOptions& o) {
+    opts_ = o;
+    if (opts_.sortable.size() > 8) opts_.sortable.resize(8);
+    if (!opts_.scopeLow.isEmpty() || opts_.scopeHigh) {
+        scopeOn_ = true;
+        scopeLow_ = opts_.scopeLow;
+        scopeHigh_ = opts_.scopeHigh.value_or(opts_.scopeLow);
+    }
+    sortEntry_ = opts_.sortable.empty() ? 0 : std::clamp(opts_.initialSort, 1, int(opts_.sortable.size()));
+    if (opts_.goTop) {
+        applySortEntry(true);
+        if (!opts_.initialSearch.isEmpty()) seekText(opts_.initialSearch);
+    } else if (scopeOn_) {
+        table_->SetScope(scopeLow_, scopeHigh_);
+    }
+    if (timer_ == 0 && FrontEnd::hasCurrent())
+        timer_ = FrontEnd::current().startTimer(60000, [this] { timerTick(); });
+    repaint();
+}
+
+void Browse::SIMPLEBROWSE(bool noContextMenu, int markWidth) {
+    BrowseOptions o;
+    o.markWidth = markWidth;
+    contextMenuOn_ = !noContextMenu;
+    BROWMARKS(o);
+}
+
+void Browse::CLOSEBROWSE() {
+    if (timer_ != 0 && FrontEnd::hasCurrent()) FrontEnd::current().stopTimer(timer_);
+    timer_ = 0;
+    if (form_) form_->bindGrid(id_, nullptr);
+    form_ = nullptr;
+}
+
+void Browse::applySortEntry(bool goTop) {
+    if (sortEntry_ > 0) table_->SetOrder(opts_.sortable[size_t(sortEntry_ - 1)].second);
+    if (scopeOn_) table_->SetScope(scopeLow_, scopeHigh_);
+    if (goTop || cur_ == 0) {
+        positionAtTop();
+    } else if (goRow(cur_, QString())) {
+        setCurrent();
+        top_ = cur_;
+        topKey_ = curKey_;
+        curRow_ = 0;
+    } else {
+        positionAtTop();
+    }
+}
+
+void Browse::positionAtTop() {
+    table_->GoTop();
+    curRow_ = 0;
+    if (table_->Eof()) {
+        cur_ = top_ = 0;
+        curKey_.clear();
+        topKey_.clear();
+        return;
+    }
+    setCurrent();
+    top_ = cur_;
+    topKey_ = curKey_;
+}
+
+void Browse::setCurrent() {
+    cur_ = table_->RecNo();
+    curKey_ = table_->CurrentKey();
+}
+
+void Browse::noRow() {
+    cur_ = 0;
+    curKey_.clear();
+    curRow_ = 0;
+    // The grid shows its end.
+    table_->GoBottom();
+    top_ = table_->Eof() ? 0 : table_->RecNo();
+    topKey_ = table_->Eof() ? QString() : table_->CurrentKey();
+    table_->Skip(1);
+}
+
+bool Browse::goRow(long long recno, const QString& key) {
+    if (recno == 0) return false;
+    table_->GoTo(recno);
+    if (!table_->Eof() && (key.isEmpty() || table_->CurrentKey() == key)) return true;
+    if (key.isEmpty()) return false;
+    // The row went away or changed its key: the nearest following key.
+    table_->Seek(key, true);
+    return !table_->Eof();
+}
+
+void Browse::SET_SCOPE(const QString& low, const std::optional<QString>& high, bool repaintNow, const QString& extra) {
+    scopeOn_ = true;
+    scopeLow_ = low;
+    scopeHigh_ = high.value_or(low);
+    scopeExtra_ = extra;
+    table_->SetScope(scopeLow_, scopeHigh_);
+    positionAtTop();
+    if (repaintNow) repaint();
+}
+
+void Browse::CLEAR_SCOPE() {
+    scopeOn_ = false;
+    table_->ClearScope();
+}
+
+void Browse::SET_INDEXCOL(int entry, const QString& tag, int column) {
+    if (entry < 1 || entry > 8) return;
+    if (int(opts_.sortable.size()) < entry) opts_.sortable.resize(size_t(entry));
+    auto& e = opts_.sortable[size_t(entry - 1)];
+    e.second = tag;
+    if (column > 0) e.first = column;
+    if (sortEntry_ == 0) sortEntry_ = entry;
+}
+
+bool Browse::sortByColumn(int column, bool goTop) {
+    if (detached_) return false;
+    for (size_t i = 0; i < opts_.sortable.size(); ++i) {
+        if (opts_.sortable[i].first != column) continue;
+        if (beforeSort) beforeSort();
+        sortEntry_ = int(i) + 1;
+        applySortEntry(goTop);
+        repaint();
+        if (form_) form_->setFocus(id_);
+        return true;
+    }
+    return false;
+}
+
+int Browse::sortColumn() const { return sortEntry_ > 0 ? opts_.sortable[size_t(sortEntry_ - 1)].first : 0; }
+
+void Browse::ORDERSHOW() {
+    sortEntry_ = opts_.sortable.empty() ? 0 : std::clamp(opts_.initialSort, 1, int(opts_.sortable.size()));
+    applySortEntry(false);
+    repaint();
+}
+
+GridRow Browse::readRow() {
+    GridRow r;
+    r.recno = table_->RecNo();
+    r.marked = ISOBMARK2(r.recno);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const BrowseColumn& col = columns_[c];
+        const Value v = col.compute ? col.compute(*table_) : table_->FieldGet(col.field);
+        r.cells << TRANSFORM(v, col.picture);
+        r.colours.push_back(colourSel_ ? colourSel_(*table_, int(c) + 1) : 0);
+    }
+    ++rowsRead_;
+    return r;
+}
+
+std::vector<GridRow> Browse::visibleRows(int count) {
+    if (detached_) return cache_;
+    std::vector<GridRow> out;
+    if (top_ == 0 && cur_ != 0) {
+        top_ = cur_;
+        topKey_ = curKey_;
+    }
+    if (top_ == 0 && cur_ == 0 && !table_->Eof()) positionAtTop();
+    if (top_ != 0 && !goRow(top_, topKey_)) {
+        positionAtTop();
+        if (top_ != 0) goRow(top_, topKey_);
+    }
+    if (top_ != 0) {
+        top_ = table_->RecNo();
+        topKey_ = table_->CurrentKey();
+        for (int i = 0; i < count && !table_->Eof(); ++i) {
+            out.push_back(readRow());
+            table_->Skip(1);
+        }
+    }
+    // The current row must be in the window.
+    bool seen = false;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i].recno == cur_) {
+            curRow_ = int(i);
+            seen = true;
+        }
+    if (!seen && cur_ != 0 && !out.empty()) {
+        cur_ = out.front().recno;
+        curRow_ = 0;
+        goRow(cur_, QString());
+        curKey_ = table_->CurrentKey();
+    }
+    syncTable();
+    cache_ = out;
+    return out;
+}
+
+void Browse::setCurrentColumn(int c) {
+    if (c >= 1 && c <= int(columns_.size())) curCol_ = c;
+}
+
+bool Browse::syncTable() {
+    if (cur_ != 0 && goRow(cur_, curKey_)) {
+        setCurrent();
+        return true;
+    }
+    if (cur_ != 0) cur_ = 0;
+    table_->GoBottom();
+    table_->Skip(1);
+    return false;
+}
+
+void Browse::refresh() {
+    if (cur_ != 0 && !goRow(cur_, curKey_)) {
+        // Gone: the nearest row before the end, else the top.
+        table_->GoBottom();
+        if (table_->Eof()) {
+            positionAtTop();
+        } else {
+            setCurrent();
+        }
+    } else if (cur_ != 0) {
+        setCurrent();
+    }
+    if (top_ != 0 && !goRow(top_, topKey_)) {
+        top_ = cur_;
+        topKey_ = curKey_;
+        curRow_ = 0;
+    }
+    if (top_ == 0) positionAtTop();
+    repaint();
+}
+
+bool Browse::down(int visible) {
+    if (detached_ || cur_ == 0 || !goRow(cur_, curKey_)) return false;
+    table_->Skip(1);
+    if (table_->Eof()) {
+        goRow(cur_, curKey_);
+        return false;
+    }
+    setCurrent();
+    if (++curRow_ >= visible) {
+        if (goRow(top_, topKey_)) {
+            table_->Skip(1);
+            top_ = table_->RecNo();
+            topKey_ = table_->CurrentKey();
+        }
+        curRow_ = visible - 1;
+    }
+    return true;
+}
+
+bool Browse::up(int visible) {
+    (void)visible;
+    if (detached_ || cur_ == 0 || !goRow(cur_, curKey_)) return false;
+    table_->Skip(-1);
+    if (table_->Bof()) {
+        goRow(cur_, curKey_);
+        return false;
+    }
+    setCurrent();
+    if (curRow_ == 0) {
+        top_ = cur_;
+        topKey_ = curKey_;
+    } else {
+        --curRow_;
+    }
+    return true;
+}
+
+void Browse::pageDown(int visible) {
+    for (int i = 0; i < visible - 1 && down(visible); ++i) {}
+}
+
+void Browse::pageUp(int visible) {
+    for (int i = 0; i < visible - 1 && up(visible); ++i) {}
+}
+
+void Browse::goTop() {
+    if (!detached_) positionAtTop();
+}
+
+void Browse::goBottom(int visible) {
+    if (detached_) return;
+    table_->GoBottom();
+    if (table_->Eof()) {
+        positionAtTop();
+        return;
+    }
+    setCurrent();
+    int back = 0;
+    while (back < visible - 1) {
+        table_->Skip(-1);
+        if (table_->Bof()) break;
+        ++back;
+    }
+    if (table_->Bof()) table_->GoTop();
+    top_ = table_->RecNo();
+    topKey_ = table_->CurrentKey();
+    curRow_ = back;
+}
+
+void Browse::clickRow(int row, int visible) {
+    if (detached_ || row < 0 || row >= visible || !goRow(top_, topKey_)) return;
+    if (row > 0) table_->Skip(row);
+    if (table_->Eof()) return;
+    setCurrent();
+    curRow_ = row;
+}
+
+bool Browse::ISOBMARK2(long long recno) const { return std::find(marks_.begin(), marks_.end(), recno) != marks_.end(); }
+
+bool Browse::ADD_MARK(long long recno, bool notify, bool repaintNow) {
+    if (recno == 0) recno = cur_;
+    if (recno == 0 || ISOBMARK2(recno)) return false;
+    marks_.push_back(recno);
+    if (notify && onMark) onMark(recno, 1);
+    if (repaintNow) repaint();
+    return true;
+}
+
+bool Browse::DEL_MARK(long long recno, bool notify, bool repaintNow) {
+    if (recno == 0) recno = cur_;
+    auto it = std::find(marks_.begin(), marks_.end(), recno);
+    if (it == marks_.end()) return false;
+    marks_.erase(it);
+    if (notify && onMark) onMark(recno, 0);
+    if (repaintNow) repaint();
+    return true;
+}
+
+void Browse::TOGGLEMARK() {
+    if (cur_ == 0) return;
+    if (!DEL_MARK(cur_)) ADD_MARK(cur_);
+}
+
+void Browse::NUBCLEAR() {
+    marks_.clear();
+    repaint();
+}
+
+QString Browse::markHeading() const { return formatNumber(Decimal(qint64(marks_.size())), QStringLiteral("999")); }
+
+void Browse::COLOR_BLOCK(std::function<int(WDBTABLE&, int)> selector, std::vector<std::pair<unsigned, unsigned>> palette) {
+    colourSel_ = std::move(selector);
+    palette_ = std::move(palette);
+}
+
+int Browse::DISABLE_BROWSE() {
+    cache_ = visibleRows(int(std::max<size_t>(cache_.size(), 1)));
+    detached_ = true;
+    return int(cur_ > 0);
+}
+
+void Browse::ENABLE_BROWSE(int saved) {
+    (void)saved;
+    detached_ = false;
+    refresh();
+}
+
+QString Browse::scopePrefix() const { return opts_.searchPrefix + (scopeOn_ ? scopeLow_ + scopeExtra_ : QString()); }
+
+bool Browse::seekKey(const QString& key, bool soft) {
+    table_->Seek(key, soft);
+    if (table_->Eof() || (!soft && !table_->Found())) {
+        noRow();
+        return false;
+    }
+    setCurrent();
+    top_ = cur_;
+    topKey_ = curKey_;
+    curRow_ = 0;
+    return true;
+}
+
+bool Browse::canSearch() {
+    if (curCol_ < 1 || curCol_ > int(columns_.size()) || columns_[size_t(curCol_ - 1)].field.isEmpty()) {
+        MESSAGE_BOX(QStringLiteral("Debe posicionarse sobre una columna diferente"), QStringLiteral("Error"), MB_ERROR);
+        return false;
+    }
+    return true;
+}
+
+void Browse::typeKey(QChar c) {
+    if (detached_) return;
+    if (onOwnKey && std::find(opts_.ownKeyColumns.begin(), opts_.ownKeyColumns.end(), curCol_) != opts_.ownKeyColumns.end()) {
+        onOwnKey(c);
+        return;
+    }
+    if (!quickSearchOn() || !(c.isLetterOrNumber() || c.isPunct() || c.isSymbol() || c == u' ')) return;
+    OBSEARCH(*this, QString(c));
+}
+
+bool Browse::seekText(const QString& text) {
+    if (detached_) return false;
+    if (opts_.sortable.empty()) {
+        MESSAGE_BOX(kNoSort, QStringLiteral("Error"), MB_ERROR);
+        return false;
+    }
+    const bool found = seekKey(scopePrefix() + text.trimmed(), false);
+    if (afterSearch) afterSearch();
+    repaint();
+    return found;
+}
+
+void Browse::seekDate(const XSEL_DATE& choice) {
+    if (detached_) return;
+    const QString day = DTOS(choice.date);
+    const QString base = scopePrefix();
+    if (choice.kind == 0) {
+        seekKey(base + day, true);
+    } else if (choice.kind == 1) {
+        seekKey(base + day.left(6), true);
+    } else {
+        // The first key of the following month, then one row back.
+        table_->Seek(base + day.left(6), true);
+        if (table_->Eof())
+            table_->GoBottom();
+        else
+            table_->Skip(-1);
+        if (table_->Eof() || table_->Bof()) {
+            noRow();
+        } else {
+            setCurrent();
+            top_ = cur_;
+            topKey_ = curKey_;
+            curRow_ = 0;
+        }
+    }
+    repaint();
+}
+
+Value Browse::cellValue(int column) {
+    const BrowseColumn& col = columns_[size_t(column - 1)];
+    return col.compute ? col.compute(*table_) : table_->FieldGet(col.field);
+}
+
+Value Browse::currentValue() {
+    if (!syncTable() || curCol_ < 1 || curCol_ > int(columns_.size())) return Value();
+    return cellValue(curCol_);
+}
+
+namespace {
+
+bool patternMatches(const Value& v, const QString& from, const QString& toIn) {
+    const QString to = toIn.trimmed().isEmpty() ? from : toIn;
+    if (v.isDate()) {
+        const QDate a = CTOD(from.trimmed()), b = CTOD(to.trimmed()), d = v.toDate();
+        return a.isValid() && b.isValid() && d.isValid() && a <= d && d <= b;
+    }
+    if (v.isNumber()) {
+        const auto a = Decimal::parse(from), b = Decimal::parse(to);
+        return a && b && *a <= v.toNumber() && v.toNumber() <= *b;
+    }
+    return v.toText().contains(from.trimmed(), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool Browse::scanPattern(const QString& from, const QString& to, bool downward, bool stepFirst) {
+    if (detached_ || !canSearch()) return false;
+    const long long start = cur_;
+    const QString startKey = curKey_;
+    if (!goRow(cur_, curKey_)) table_->GoTop();
+    if (stepFirst) table_->Skip(downward ? 1 : -1);
+    while (!table_->Eof() && !table_->Bof()) {
+        if (patternMatches(cellValue(curCol_), from, to)) {
+            setCurrent();
+            top_ = cur_;
+            topKey_ = curKey_;
+            curRow_ = 0;
+            repaint();
+            return true;
+        }
+        table_->Skip(downward ? 1 : -1);
+    }
+    goRow(start, startKey);
+    return false;
+}
+
+QStringList Browse::contextMenu() const {
+    QStringList m{QStringLiteral("Exportar a Excel"),        QStringLiteral("-"),
+                  QStringLiteral("Tipo de Letra de Despliegue"), QStringLiteral("-"),
+                  QStringLiteral("Buscar Dato..."),          QStringLiteral("Buscar Fecha..."),
+                  QStringLiteral("Guardar Dato p/Búsqueda"), QStringLiteral("Limpiar Búsquedas")};
+    const QStringList& saved = UiGlobals::get().XSEARCHOB;
+    if (!saved.isEmpty()) m << QStringLiteral("-");
+    for (const QString& s : saved) m << u'>' + s.left(40);
+    return m;
+}
+
+void Browse::searchSaved(const QString& value) {
+    if (opts_.sortable.empty()) {
+        MESSAGE_BOX(kNoSort, QStringLiteral("Error"), MB_ERROR);
+        return;
+    }
+    QString key = value.trimmed();
+    static const QRegularExpression date(QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d\\d)$"));
+    const auto m = date.match(key);
+    if (m.hasMatch()) key = QStringLiteral("20") + m.captured(3) + m.captured(2) + m.captured(1);
+    seekKey(scopePrefix() + key, false);
+    repaint();
+}
+
+void Browse::runMenu(const QString& entry) {
+    UiGlobals& g = UiGlobals::get();
+    if (entry == u"Buscar Dato...") {
+        OBSEARCH(*this, QString());
+    } else if (entry == u"Buscar Fecha...") {
+        if (const auto c = FrontEnd::current().pickDate(QDate::currentDate())) seekDate({c->date, c->kind});
+    } else if (entry == u"Guardar Dato p/Búsqueda") {
+        const Value v = currentValue();
+        if (!v.isText()) {
+            MESSAGE_BOX(QStringLiteral("El dato debe ser tipo Caracter"), QStringLiteral("Error"), MB_ERROR);
+            return;
+        }
+        g.XSEARCHOB << v.toText().trimmed();
+        if (!FrontEnd::current().setClipboard(v.toText().trimmed() + u' '))
+            MESSAGE_BOX(QStringLiteral("No Clipboard available"), QStringLiteral("Error"), MB_ERROR);
+    } else if (entry == u"Limpiar Búsquedas") {
+        g.XSEARCHOB.clear();
+    } else if (entry.startsWith(u'>')) {
+        const QString label = entry.mid(1);
+        for (const QString& s : g.XSEARCHOB)
+            if (s.left(40) == label) {
+                searchSaved(s);
+                return;
+            }
+        MESSAGE_BOX(QStringLiteral("Debe guardar primero un Dato por buscar..."), QStringLiteral("Error"), MB_ERROR);
+    }
+    // "Exportar a Excel" belongs to the reporting layer; "Tipo de Letra de
+    // Despliegue" is offered without effect in this module.
+}
+
+void Browse::timerTick() {
+    if (UiGlobals::get().XREFRESH_BROWSE != 1 || !form_ || !form_->windowEnabled() || detached_) return;
+    if (isActive && !isActive()) return;
+    repaint();
+}
+
+void Browse::repaint() {
+    if (form_) form_->refreshGrid(id_);
+}
+
+}  // namespace kovario

@@ -1,0 +1,43 @@
+#pragma once
+// Dialog templates: data under resources/dialogs/, one NAME.dlg file per dialog,
+// loaded by name at run time. See ARCHITECTURE.md for the format.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace kovario {
+
+struct ControlDef {
+    enum class Kind { Label, Edit, Memo, Button, Check, Radio, List, Combo, Grid, Static };
+    Kind kind = Kind::Label;
+    int id = -1;  // labels without id: -1
+    QString text;
+    int width = 0;  // characters; 0: automatic
+    bool password = false;
+    bool readOnly = false;
+};
+
+struct DialogTemplate {
+    QString name;
+    QString caption;
+    std::vector<ControlDef> controls;
+
+    const ControlDef* control(int id) const;
+    std::vector<int> ids() const;
+};
+
+// Parses the text of a template; nothing (and `error` filled) for a bad one.
+std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QString& text, QString* error = nullptr);
+
+// The directory the templates are read from: KOVARIO_DIALOGS, else
+// resources/dialogs beside or above the executable, else the source tree's.
+QString dialogDirectory();
+void setDialogDirectory(const QString& dir);
+// Loads NAME.dlg (name compared in upper case); nothing when it does not exist.
+// Throws DataError for a template that exists but cannot be read.
+std::optional<DialogTemplate> loadDialogTemplate(const QString& name);
+QStringList dialogTemplateNames();
+
+}  // namespace kovario

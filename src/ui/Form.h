@@ -1,0 +1,80 @@
+#pragma once
+// The form interface: everything a screen does to its window goes through it,
+// addressed by the numeric control ids of the dialog template. The Qt front end
+// implements it with widgets, the headless front end with plain values.
+
+#include <QString>
+
+namespace kovario {
+
+class Browse;
+struct DialogTemplate;
+
+// Dialog messages passed to DIALOG_BOX handlers.
+inline constexpr int WM_INITDIALOG = 272;
+inline constexpr int WM_COMMAND = 273;
+// Standard button ids and message box answers.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+class Form;
+
+// What a window tells its screen or dialog handler.
+class FormHandler {
+public:
+    virtual ~FormHandler() = default;
+    // A button (or menu operation) with this id was chosen; true when handled.
+    virtual bool command(Form& form, int id) = 0;
+    // The window is being destroyed, whichever way it was closed.
+    virtual void destroyed(Form&) {}
+    // The window became the active one.
+    virtual void activated(Form&) {}
+};
+
+class Form {
+public:
+    virtual ~Form() = default;
+    virtual const DialogTemplate& templ() const = 0;
+    virtual bool hasControl(int id) const = 0;
+
+    virtual QString text(int id) const = 0;
+    virtual void setText(int id, const QString& text) = 0;
+    virtual bool isEnabled(int id) const = 0;
+    virtual void setEnabled(int id, bool on) = 0;
+    virtual bool isChecked(int id) const = 0;
+    virtual void setChecked(int id, bool on) = 0;
+    virtual void setFocus(int id) = 0;
+    virtual int focus() const = 0;
+
+    // Lists and drop-down lists (entries are texts; CCOMBOBOX keeps the cargos).
+    virtual void clearList(int id) = 0;
+    virtual void addListEntry(int id, const QString& text, int position = -1) = 0;
+    virtual int listCount(int id) const = 0;
+    virtual QString listEntry(int id, int index) const = 0;
+    virtual int listIndex(int id) const = 0;  // -1: nothing selected
+    virtual void setListIndex(int id, int index) = 0;
+
+    // Grids: the grid's state and rows come from its Browse; the front end shows them.
+    virtual void bindGrid(int id, Browse* browse) = 0;
+    virtual Browse* grid(int id) const = 0;
+    // Characters typed while the grid has the focus.
+    virtual void typeIntoGrid(int id, const QString& chars) = 0;
+    virtual void refreshGrid(int id) = 0;
+
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    virtual bool windowEnabled() const = 0;
+    virtual void setWindowEnabled(bool on) = 0;
+    // Ends a modal dialog with `result`, or closes a window.
+    virtual void close(int result) = 0;
+    virtual bool closed() const = 0;
+
+    // A click on a button (or the choice of an operation of the screen) as the
+    // user makes it; scripts and tests drive windows through it.
+    virtual void press(int id) = 0;
+    virtual FormHandler* handler() const = 0;
+};
+
+}  // namespace kovario

@@ -1,0 +1,92 @@
+#include "FrontEnd.h"
+
+#include "DataError.h"
+#include "DialogTemplate.h"
+#include "LogDiag.h"
+#include "Traduct.h"
+
+namespace kovario {
+
+namespace {
+FrontEnd* g_current = nullptr;
+}
+
+std::vector<int> messageBoxButtons(int kind) {
+    switch (kind & 0xF) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case 3: return {IDYES, IDNO, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
+FrontEnd::~FrontEnd() {
+    if (installed_ && g_current == this) g_current = previous_;
+}
+
+FrontEnd& FrontEnd::current() {
+    if (!g_current) throw DataError(QStringLiteral("No hay interfaz de usuario"));
+    return *g_current;
+}
+
+bool FrontEnd::hasCurrent() { return g_current != nullptr; }
+
+void FrontEnd::install() {
+    if (installed_) return;
+    previous_ = g_current;
+    g_current = this;
+    installed_ = true;
+}
+
+bool FrontEnd::waitAlert(const QString& title, const QString& text) {
+    return showMessage(text, title, MB_WARNING_OKCANCEL) == IDOK;
+}
+
+void FrontEnd::message(const QString& title, const QString& text) { showMessage(text, title, MB_INFO); }
+
+UiGlobals& UiGlobals::get() {
+    static UiGlobals g;
+    return g;
+}
+
+int MESSAGE_BOX(const QString& text, const QString& title, int kind) {
+    return FrontEnd::current().showMessage(text, title, kind);
+}
+
+std::optional<DialogTemplate> LOAD_DIALOG(const QString& name) {
+    auto t = loadDialogTemplate(name);
+    if (!t) {
+        MESSAGE_BOX(QStringLiteral("No se encontró el diálogo %1").arg(name.toUpper()), QStringLiteral("Atención"),
+                    MB_WARNING);
+        return std::nullopt;
+    }
+    t->caption = CHECK_TRADUCT(t->caption);
+    for (ControlDef& c : t->controls) c.text = CHECK_TRADUCT(c.text);
+    return t;
+}
+
+namespace {
+
+class ProcHandler : public FormHandler {
+public:
+    explicit ProcHandler(const DialogProc& proc) : proc_(proc) {}
+    bool command(Form& form, int id) override { return proc_(form, WM_COMMAND, id, 0) != 0; }
+
+private:
+    const DialogProc& proc_;
+};
+
+}  // namespace
+
+int DIALOG_BOX(const QString& dialogName, const DialogProc& handler, const QString& ownerDialog) {
+    (void)ownerDialog;
+    auto t = LOAD_DIALOG(dialogName);
+    if (!t) return 0;
+    NEW_LOG_DIAG(t->name);
+    ProcHandler h(handler);
+    return FrontEnd::current().runModal(*t, h, [&](Form& f) { handler(f, WM_INITDIALOG, 0, 0); });
+}
+
+void EndDialog(Form& form, int result) { form.close(result); }
+
+}  // namespace kovario

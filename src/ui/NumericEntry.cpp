@@ -1,0 +1,97 @@
+#include "NumericEntry.h"
+
+#include "Picture.h"
+
+namespace kovario {
+
+ONLYNUMBER::ONLYNUMBER(QString picture) : picture_(std::move(picture)) {
+    decimals_ = pictureDecimals(picture_);
+    frac_ = QString(decimals_, u'0');
+}
+
+void ONLYNUMBER::ONLY_SIGN(int sign, const QString& picture) {
+    sign_ = sign;
+    if (!picture.isEmpty()) {
+        const Decimal v = value();
+        picture_ = picture;
+        decimals_ = pictureDecimals(picture_);
+        setValue(v);
+    }
+    applySign();
+}
+
+void ONLYNUMBER::setValue(const Decimal& v) {
+    const QString plain = v.round(decimals_).abs().toString(decimals_);
+    const int dot = plain.indexOf(u'.');
+    whole_ = dot < 0 ? plain : plain.left(dot);
+    if (whole_ == u"0") whole_.clear();
+    frac_ = dot < 0 ? QString(decimals_, u'0') : plain.mid(dot + 1);
+    negative_ = v.sign() < 0;
+    decimalEntry_ = false;
+    decimalsTyped_ = 0;
+    applySign();
+}
+
+Decimal ONLYNUMBER::value() const {
+    const QString text = (whole_.isEmpty() ? QStringLiteral("0") : whole_) +
+                         (decimals_ > 0 ? u'.' + frac_ : QString());
+    const Decimal v = Decimal::parseOrZero(text);
+    return negative_ ? -v : v;
+}
+
+QString ONLYNUMBER::text() const { return formatNumber(value(), picture_); }
+
+void ONLYNUMBER::focusIn() {
+    selected_ = true;
+    decimalEntry_ = false;
+    decimalsTyped_ = 0;
+}
+
+void ONLYNUMBER::applySign() {
+    if (sign_ < 0) negative_ = true;
+    if (sign_ > 0) negative_ = false;
+}
+
+bool ONLYNUMBER::key(QChar c) {
+    const QString before = text();
+    const bool wasSelected = selected_;
+    // Any key first removes the selected text.
+    if (selected_) {
+        whole_.clear();
+        frac_ = QString(decimals_, u'0');
+        decimalEntry_ = false;
+        decimalsTyped_ = 0;
+        negative_ = false;
+        selected_ = false;
+    }
+    if (c.isDigit()) {
+        if (decimalEntry_) {
+            if (decimalsTyped_ < decimals_) frac_[decimalsTyped_++] = c;
+        } else if (!(whole_.isEmpty() && c == u'0')) {
+            // A digit more only while the picture has room for it.
+            const QString grown = whole_ + c;
+            if (!formatNumber(Decimal::parseOrZero(grown), picture_).startsWith(u'*')) whole_ = grown;
+        }
+    } else if (c == u'.') {
+        if (decimals_ > 0) decimalEntry_ = true;
+    } else if (c == u'+' || c == QChar(0x00A1)) {
+        if (sign_ == 0) negative_ = false;
+    } else if (c == u'-' || c == u'\'') {
+        if (sign_ == 0) negative_ = true;
+    } else if (c == u'\b' || c == QChar(0x7f)) {
+        if (!wasSelected) {
+            if (decimalEntry_) {
+                if (decimalsTyped_ > 0) frac_[--decimalsTyped_] = u'0';
+                if (decimalsTyped_ == 0) decimalEntry_ = false;
+            } else {
+                whole_.chop(1);
+            }
+        }
+    }
+    applySign();
+    const bool changed = text() != before;
+    if (changed && notify) notify();
+    return changed;
+}
+
+}  // namespace kovario

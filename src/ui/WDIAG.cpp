@@ -1,0 +1,133 @@
+#include "WDIAG.h"
+
+#include "DialogTemplate.h"
+#include "FrontEnd.h"
+#include "LogDiag.h"
+#include "TableLayer.h"
+#include "Text.h"
+
+namespace kovario {
+
+namespace {
+WDIAG* g_active = nullptr;
+}
+
+WDIAG::WDIAG(QString negocio, int screenId) : negocio_(std::move(negocio)), screenId_(screenId) {}
+
+WDIAG::~WDIAG() {
+    // The window goes first, while the grids it shows still exist.
+    if (form_ && !closed_) destroyed(*form_);
+    form_.reset();
+    if (g_active == this) g_active = nullptr;
+    // Tables are closed whichever way the screen ends.
+    if (tablesOpen_) OnNCDestroy();
+}
+
+WDIAG* WDIAG::active() { return g_active; }
+
+bool WDIAG::Init(const QString& dialogName) {
+    dialog_ = dialogName.toUpper();
+    AbrirBases();
+    tablesOpen_ = true;
+    NEW_LOG_DIAG(dialog_);
+    const auto t = LOAD_DIALOG(dialog_);
+    if (!t) {
+        OnNCDestroy();
+        return false;
+    }
+    form_ = FrontEnd::current().openWindow(*t, *this);
+    BindControls();
+    MontarColumnas();
+    ConfigBrow();
+    SHOW_COMPANY();
+    activated(*form_);
+    return true;
+}
+
+void WDIAG::Terminar() {
+    if (form_ && !closed_) form_->close(0);
+}
+
+void WDIAG::SHOW_MENU() {
+    if (UiGlobals::get().menuSet) UiGlobals::get().menuSet(screenId_, this);
+}
+
+void WDIAG::HIDE_MENU() {
+    if (UiGlobals::get().menuSet) UiGlobals::get().menuSet(0, nullptr);
+}
+
+void WDIAG::OnNCDestroy() {
+    if (!tablesOpen_) return;
+    tablesOpen_ = false;
+    CerrarBases();
+}
+
+void WDIAG::BIND(int id, std::function<void()> action) { buttons_[id] = std::move(action); }
+
+void WDIAG::ADD_OPERATION(int id, const QString& title, std::function<void()> action) {
+    operations_.push_back({id, title, std::move(action)});
+}
+
+bool WDIAG::command(Form&, int id) {
+    if (auto it = buttons_.find(id); it != buttons_.end()) {
+        it->second();
+        return true;
+    }
+    for (const ScreenOperation& op : operations_)
+        if (op.id == id) {
+            UiGlobals::get().XID_MENU = id;
+            op.action();
+            return true;
+        }
+    return false;
+}
+
+void WDIAG::destroyed(Form&) {
+    if (closed_) return;
+    closed_ = true;
+    if (g_active == this) {
+        HIDE_MENU();
+        g_active = nullptr;
+    }
+    for (auto& [id, g] : grids_) g->CLOSEBROWSE();
+    OnNCDestroy();
+}
+
+void WDIAG::activated(Form&) {
+    g_active = this;
+    if (UiGlobals::get().XCONSTRUCTINGMENU != 1) SHOW_MENU();
+}
+
+Browse* WDIAG::ADD_BROWSE(int id, WDBTABLE* table) {
+    auto b = std::make_unique<Browse>(table);
+    Browse* raw = b.get();
+    grids_[id] = std::move(b);
+    raw->attach(form_.get(), id);
+    raw->isActive = [this] { return g_active == this; };
+    return raw;
+}
+
+Browse* WDIAG::grid(int id) const {
+    auto it = grids_.find(id);
+    return it == grids_.end() ? nullptr : it->second.get();
+}
+
+void WDIAG::SHOW_COMPANY() {
+    if (!form_ || !form_->hasControl(-100) || !DataSession::hasCurrent()) return;
+    TableRef units(this, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
+    if (units && units->Seek(PADR(negocio_, 15))) form_->setText(-100, units->Str(QStringLiteral("DESCRIP")));
+}
+
+int WDIAG::ADDTABPAGE(const QString& title, std::vector<int> controls) {
+    pages_.emplace_back(title, std::move(controls));
+    return int(pages_.size());
+}
+
+void WDIAG::ACTIVATEPAGE(int page) {
+    if (page < 1 || page > int(pages_.size()) || !form_) return;
+    activePage_ = page;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        for (int id : pages_[i].second) form_->setEnabled(id, int(i) + 1 == page);
+}
+
+}  // namespace kovario

@@ -1,0 +1,140 @@
+#include "UiFixture.h"
+
+#include "Browse.h"
+#include "FrontEnd.h"
+
+using namespace kovario;
+
+namespace {
+
+// A screen over a dated table, on the catalogue screens' template (grid 700).
+class DatedScreen : public WDIAG {
+public:
+    explicit DatedScreen(const QString& unit) : WDIAG(unit) {}
+    void AbrirBases() override { t = USE(this, "T_FECHA", "T_FECHA1"); }
+    void CerrarBases() override { KILLTABLA(t); }
+    void BindControls() override {
+        oB = ADD_BROWSE(700, t);
+        BIND(1, [this] { Terminar(); });
+    }
+    void MontarColumnas() override {
+        oB->AGREGARCOL("Fecha", "FECHA");
+        oB->AGREGARCOL("Nombre", "NOMBRE", QString(10, u'!'));
+        oB->AGREGARCOL("Calculada", [](WDBTABLE& r) { return Value(r.Str("NOMBRE") + "*"); });
+    }
+    void ConfigBrow() override {
+        BrowseOptions o;
+        o.sortable = {{1, "T_FECHA1"}, {2, "T_FECHA2"}};
+        o.scopeLow = PADR(negocio_, 15);
+        oB->BROWMARKS(o);
+    }
+    WDBTABLE* t = nullptr;
+    Browse* oB = nullptr;
+};
+
+class GridFixture : public test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        Catalogue cat;
+        cat.table("T_FECHA", "test").c("NEGOCIO", 15).d("FECHA").c("NOMBRE", 10)
+            .tag("T_FECHA1", "NEGOCIO+DTOS(FECHA)").tag("T_FECHA2", "NEGOCIO+NOMBRE");
+        Installation::createTables(*session, cat);
+        struct R { const char* unit; QDate d; const char* name; };
+        const R rows[] = {
+            {"01", {2015, 2, 28}, "feb"},  {"01", {2015, 3, 31}, "marzo b"}, {"01", {2015, 3, 5}, "cinco"},
+            {"02", {2015, 3, 5}, "otra"},  {"01", {2015, 4, 1}, "abril"},    {"01", {2015, 3, 31}, "marzo c"},
+            {"01", {2015, 3, 1}, "uno"},
+        };
+        for (const R& r : rows) addRow("T_FECHA", {{"NEGOCIO", r.unit}, {"FECHA", r.d}, {"NOMBRE", r.name}});
+        REGISTER_SCREEN("T_FECHA", 0, [](const QString& unit) -> std::unique_ptr<WDIAG> {
+            auto s = std::make_unique<DatedScreen>(unit);
+            s->Init("PROD_TS");
+            return s;
+        });
+        UiGlobals::get().XSEARCHOB.clear();
+    }
+    // The current row of the grid as printed by "rows".
+    QString current(const QStringList& printed) {
+        for (const QString& l : printed)
+            if (l.startsWith(u'>')) return l;
+        return QString();
+    }
+};
+
+}  // namespace
+
+TEST_F(GridFixture, QuickSearchOpensWithTheTypedDigitAndSeeksInTheUnit) {
+    for (const char* c : {"65", "71", "72", "80"}) addRow("PROD_TS", {{"NEGOCIO", "01"}, {"CODIGO", c}});
+    addRow("PROD_TS", {{"NEGOCIO", "02"}, {"CODIGO", "70"}});
+    const QStringList printed = run("open PROD_TS\nkey 700 7\nshow 500\npress 1\nrows 700 2\n");
+    EXPECT_EQ(errors, 0) << printed.join(u'\n').toStdString();
+    EXPECT_EQ(printed.at(0), QStringLiteral("500 = 7"));
+    EXPECT_EQ(current(printed), QStringLiteral(">  | 71 | "));
+    // No match: no row is current.
+    const QStringList none = run("key 700 9\npress 1\nrows 700 2\n");
+    EXPECT_EQ(current(none), QString());
+}
+
+TEST_F(GridFixture, DateSeeks) {
+    struct Case { const char* script; const char* row; };
+    const Case cases[] = {
+        // End of month: the first key of April, then one row back.
+        {"menu 700 \"Buscar Fecha...\"\ndate 10/03/15 2\n", ">  | 31/03/15 | MARZO C | marzo c*"},
+        {"menu 700 \"Buscar Fecha...\"\ndate 10/03/15 1\n", ">  | 01/03/15 | UNO | uno*"},
+        {"menu 700 \"Buscar Fecha...\"\ndate 02/03/15\n", ">  | 05/03/15 | CINCO | cinco*"},
+        // A saved date is sought as YYYYMMDD after the scope.
+        {"menu 700 \">05/03/15\"\n", ">  | 05/03/15 | CINCO | cinco*"},
+    };
+    run("open T_FECHA\n");
+    UiGlobals::get().XSEARCHOB << "05/03/15";
+    for (const Case& c : cases) {
+        const QStringList printed = run(QString::fromUtf8(c.script) + "rows 700 1\n");
+        EXPECT_EQ(errors, 0) << c.script;
+        EXPECT_EQ(current(printed), QString::fromUtf8(c.row)) << c.script;
+    }
+}
+
+TEST_F(GridFixture, SortMarksPatternsAndRefusals) {
+    QStringList p = run("open T_FECHA\ngrid 700 sort 2\nrows 700 2\ngrid 700 mark\ngrid 700 down\ngrid 700 mark\nrows 700 1\n");
+    EXPECT_EQ(errors, 0) << p.join(u'\n').toStdString();
+    EXPECT_EQ(p.at(1), QStringLiteral(">  | 01/04/15 | ABRIL | abril*"));  // names in order, one unit only
+    EXPECT_EQ(p.at(3), QStringLiteral("  2 | Fecha | Nombre | Calculada"));
+
+    // F2 scans the current column for text containing the pattern; the search is remembered.
+    p = run("grid 700 top\ngrid 700 col 2\nkey 700 m\nset 500 marzo\npress 3\npress 3\npress 2\nrows 700 1\n"
+            "key 700 x\nselect 601 0\nshow 500\npress 4\npress 2\nrows 700 1\n");
+    EXPECT_EQ(errors, 0) << p.join(u'\n').toStdString();
+    EXPECT_EQ(current(p), QStringLiteral(">  | 31/03/15 | MARZO B | marzo b*"));
+    EXPECT_TRUE(p.contains(QStringLiteral("500 = marzo")));
+    EXPECT_EQ(p.last(), QStringLiteral(">  | 31/03/15 | MARZO C | marzo c*"));  // F3: the next match
+
+    p = run("grid 700 col 3\nkey 700 a\nmenu 700 \"Guardar Dato p/Búsqueda\"\ngrid 700 col 1\n"
+            "menu 700 \"Guardar Dato p/Búsqueda\"\nmenu 700 \"Limpiar Búsquedas\"\n");
+    EXPECT_EQ(p, (QStringList{"MENSAJE [Error] Debe posicionarse sobre una columna diferente",
+                              "MENSAJE [Error] El dato debe ser tipo Caracter"}));
+    EXPECT_TRUE(UiGlobals::get().XSEARCHOB.isEmpty());
+}
+
+TEST_F(GridFixture, DetachedGridNeitherScrollsNorSearchesAndRefreshOnlyWhenActive) {
+    run("open T_FECHA\n");
+    auto* s = dynamic_cast<DatedScreen*>(openScreens().back());
+    ASSERT_NE(s, nullptr);
+    const long long first = s->oB->currentRecno();
+    const int saved = s->oB->DISABLE_BROWSE();
+    EXPECT_FALSE(s->oB->down(10));
+    EXPECT_FALSE(s->oB->seekText("x"));
+    s->oB->ENABLE_BROWSE(saved);
+    EXPECT_EQ(s->oB->currentRecno(), first);
+    EXPECT_TRUE(s->oB->down(10));
+}
+
+TEST_F(GridFixture, GridWithoutSortableColumnsRefusesTheQuickSearch) {
+    run("open T_FECHA\n");
+    auto* s = dynamic_cast<DatedScreen*>(openScreens().back());
+    s->oB->SIMPLEBROWSE();
+    const QStringList p = run("key 700 a\npress 1\n");
+    EXPECT_EQ(p, (QStringList{"MENSAJE [Error] No se puede realizar la búsqueda rápida\rpues esta ventana no "
+                              "permite ordenamientos sobre columnas"}));
+    EXPECT_EQ(fe.topForm()->templ().name, QStringLiteral("PROD_TS"));  // the search window closed
+}
