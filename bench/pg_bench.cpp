@@ -60,7 +60,7 @@ void setUp(const QString& home) {
             "SELECT 'BENCH', c, 'Cliente ' || c, (c * 37 %% 1000000), "
             "to_char(date '2020-01-01' + (c %% 2000)::int, 'YYYYMMDD'), "
             "rpad('BENCH', 15) || lpad(c::text, 10) "
-            "FROM (SELECT (i * 7919) %% %1 + 1 AS c FROM generate_series(0, %2) AS i) AS s")
+            "FROM (SELECT (i::bigint * 7919) %% %1 + 1 AS c FROM generate_series(0, %2) AS i) AS s")
             .arg(g_rows)
             .arg(g_rows - 1)
             .replace(QStringLiteral("%%"), QStringLiteral("%"))
