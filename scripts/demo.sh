@@ -13,7 +13,7 @@ if [ ! -d "$home/BASES" ]; then
 fi
 echo
 echo "Instalación de demostración en $home. Tablas:"
-"$admin" tables --home "$home" | column -c 100
+"$admin" tables --home "$home" | tr "\n" " "; echo
 if [ -x build/release/src/apps/kovario ]; then
   exec build/release/src/apps/kovario --home "$home"
 fi
