@@ -75,7 +75,7 @@ void declareShellTables(Catalogue& cat) {
         .tag("ERROR2", "USUARIO+DTOS(FECHA)+HORA");
 
     cat.table("LOG_E_S", "shell")
-        .d("FECHA").c("HORA", 8).d("FECHA_SAL").c("HORA_SAL", 8).c("USUARIO", 20).c("INFO_USER", 80)
+        .d("FECHA").c("HORA", 8).d("FECHA_SAL").c("HORA_SAL", 8).c("USUARIO", 60).c("INFO_USER", 80)
         .c("WS_HOST", 40).c("MODULO", 3).c("ID_USUARIO", 10).d("POLL_F").c("POLL_H", 8)
         .c("ERR_CHECK", 1).m("DESC_ERR").n("DGFREE", 10).n("MSGKB", 10).c("DIALOGO", 20)
         .d("FECHA_DIAG").c("HORA_DIAG", 8).n("WS_SOCKET", 6)
