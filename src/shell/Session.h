@@ -9,12 +9,6 @@
 
 namespace kovario {
 
-struct TraductRule {
-    QString find;     // SEQUENCE1, trimmed
-    QString replace;  // SEQUENCE2, trimmed
-    bool embedded = false;
-};
-
 class Session {
 public:
     static Session& current();  // the process's session
@@ -35,7 +29,6 @@ public:
 
     // Business unit settings.
     int XMANEJO_TC = 0;
-    std::vector<TraductRule> XTRADUCT;
     QString XLOGOFILE = QStringLiteral("VORTANEL.BMP");
     QString XLOGO2;
 
