@@ -42,6 +42,11 @@ public:
             w_->setAttribute(Qt::WA_DeleteOnClose);
         }
         w_->setObjectName(t.name);
+        if (const QString& face = UiGlobals::get().dialogFont; !face.isEmpty()) {
+            QFont f = w_->font();
+            f.setFamily(face);
+            w_->setFont(f);
+        }
         aids_ = new EditAids(fe_, w_);
         w_->setWindowTitle(t.caption);
         auto* outer = new QVBoxLayout(w_);

@@ -179,3 +179,20 @@ TEST_F(EditBoxes, NumericEntryThroughKeys) {
     EXPECT_EQ(field.value(), Decimal::fromScaled(123450, 2));
     form->setNumericEntry(501, nullptr);
 }
+
+TEST(QtWindows, TakeTheDialogFontOfTheSettings) {
+    QtFrontEnd fe;
+    struct Null : FormHandler {
+        bool command(Form&, int) override { return false; }
+    } handler;
+    const auto t = parseDialogTemplate("FUENTE", "edit 500\n");
+    ASSERT_TRUE(t);
+    UiGlobals::get().dialogFont = QStringLiteral("Courier");
+    auto form = fe.openWindow(*t, handler);
+    UiGlobals::get().dialogFont.clear();
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FUENTE") window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLineEdit*>("500")->font().family(), "Courier");
+}
