@@ -2,6 +2,8 @@
 
 #include "Browse.h"
 #include "DialogTemplate.h"
+#include "EditAids.h"
+#include "NumericEntry.h"
 #include "GridView.h"
 
 #include <QApplication>
@@ -40,6 +42,12 @@ public:
             w_->setAttribute(Qt::WA_DeleteOnClose);
         }
         w_->setObjectName(t.name);
+        if (const QString& face = UiGlobals::get().dialogFont; !face.isEmpty()) {
+            QFont f = w_->font();
+            f.setFamily(face);
+            w_->setFont(f);
+        }
+        aids_ = new EditAids(fe_, w_);
         w_->setWindowTitle(t.caption);
         auto* outer = new QVBoxLayout(w_);
         auto* form = new QFormLayout;
@@ -68,6 +76,7 @@ public:
                 if (c.width > 0) e->setMaxLength(c.width);
                 e->setReadOnly(c.readOnly);
                 if (c.password) e->setEchoMode(QLineEdit::Password);
+                else aids_->watch(e);
                 widget = e;
                 break;
             }
@@ -156,8 +165,18 @@ public:
         if (auto* c = as<QComboBox>(id)) return c->currentText();
         return QString();
     }
+    void setNumericEntry(int id, ONLYNUMBER* field) override {
+        if (auto* e = as<QLineEdit>(id)) aids_->setNumeric(e, field);
+    }
     void setText(int id, const QString& text) override {
-        if (auto* e = as<QLineEdit>(id)) e->setText(text);
+        if (auto* e = as<QLineEdit>(id)) {
+            if (ONLYNUMBER* n = aids_->numeric(e)) {
+                n->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
+                e->setText(n->text());
+            } else {
+                e->setText(text);
+            }
+        }
         else if (auto* l = as<QLabel>(id)) l->setText(text);
         else if (auto* m = as<QPlainTextEdit>(id)) m->setPlainText(text);
         else if (auto* b = as<QAbstractButton>(id)) b->setText(text);
@@ -267,6 +286,7 @@ private:
     FormHandler& h_;
     QWidget* w_ = nullptr;
     QDialog* dialog_ = nullptr;
+    EditAids* aids_ = nullptr;
     std::map<int, QWidget*> controls_;
     bool closed_ = false;
     bool gone_ = false;

@@ -32,6 +32,18 @@ std::optional<QString> dateFieldWheel(const QString& text, int notches) {
     return DTOC(d->addDays(notches));
 }
 
+int dateFieldWheelDays(int eighths, int& rest) {
+    rest += eighths;
+    const int notches = rest / 120;
+    rest -= notches * 120;
+    return -notches;
+}
+
+std::optional<QDate> dateFieldCalendar(const QString& text) {
+    if (UiGlobals::get().dateAidsOff) return std::nullopt;
+    return dateFieldValue(text);
+}
+
 SHOW_CAL::SHOW_CAL(QDate initial) {
     if (!initial.isValid()) initial = QDate::currentDate();
     shown_ = QDate(initial.year(), initial.month(), 1);

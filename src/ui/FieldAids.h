@@ -1,6 +1,7 @@
 #pragma once
 // Date fields, the calendar's choices and lists that carry codes.
 
+#include "Text.h"
 #include "Value.h"
 
 #include <QDate>
@@ -20,6 +21,10 @@ std::optional<QDate> dateFieldValue(const QString& text);
 // for this text (or the date aids are off).
 std::optional<QString> dateFieldKey(const QString& text, QChar key);
 std::optional<QString> dateFieldWheel(const QString& text, int notches);
+// The wheel turned by `eighths` of a degree (a notch is 120, positive away from
+// the user): the whole days to move, back when turning away; the part of a
+// notch not yet used stays in `rest` for the next turn.
+int dateFieldWheelDays(int eighths, int& rest);
 
 // The calendar (SHOW_CAL): kind 0 a day, 1 the first day of a month, 2 the
 // first day of the following month (an end of month). Receivers turn kind 2
@@ -51,6 +56,12 @@ private:
     QDate shown_;
     XSEL_DATE chosen_;
 };
+
+// The date the calendar opens at from a date field (right click), or nothing
+// when the text is not a date or the date aids are off.
+std::optional<QDate> dateFieldCalendar(const QString& text);
+// The text a calendar choice writes back into a date field.
+inline QString dateFieldChosen(const XSEL_DATE& choice) { return DTOC(choice.asDay()); }
 
 // CCOMBOBOX: a drop-down list whose entries carry a value (the cargo).
 class CCOMBOBOX {

@@ -8,6 +8,7 @@
 namespace kovario {
 
 class Browse;
+class ONLYNUMBER;
 struct DialogTemplate;
 
 // Dialog messages passed to DIALOG_BOX handlers.
@@ -41,6 +42,10 @@ public:
 
     virtual QString text(int id) const = 0;
     virtual void setText(int id, const QString& text) = 0;
+    // Makes the edit box a numeric entry field: keys go to `field`, which the
+    // caller keeps alive while the window exists; setText then sets its value.
+    // nullptr makes it a plain edit box again.
+    virtual void setNumericEntry(int id, ONLYNUMBER* field) = 0;
     virtual bool isEnabled(int id) const = 0;
     virtual void setEnabled(int id, bool on) = 0;
     virtual bool isChecked(int id) const = 0;

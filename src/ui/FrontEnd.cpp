@@ -1,8 +1,10 @@
 #include "FrontEnd.h"
 
 #include "DataError.h"
+#include "DataSession.h"
 #include "DialogTemplate.h"
 #include "LogDiag.h"
+#include "TableLayer.h"
 #include "Traduct.h"
 
 namespace kovario {
@@ -36,6 +38,24 @@ void FrontEnd::install() {
     previous_ = g_current;
     g_current = this;
     installed_ = true;
+    loadScreenSettings();
+}
+
+void loadScreenSettings() {
+    UiGlobals& g = UiGlobals::get();
+    g.XREFRESH_BROWSE = 1;
+    g.dateAidsOff = false;
+    g.dialogFont.clear();
+    if (!DataSession::hasCurrent() || !IS_FILE(QStringLiteral("F_SYS"))) return;
+    TableRef sys(nullptr, QStringLiteral("F_SYS"));
+    if (!sys || sys->Eof()) return;
+    const auto on = [&](const char* field) { return sys->HasField(field) && sys->Num(field) == Decimal(1); };
+    if (on("REFRESH_B")) g.XREFRESH_BROWSE = 0;
+    g.dateAidsOff = on("NO_DATE");
+    if (sys->HasField(QStringLiteral("D_FONT"))) {
+        g.dialogFont = sys->Str(QStringLiteral("D_FONT")).trimmed();
+        if (g.dialogFont.compare(u"TIMES ROMAN", Qt::CaseInsensitive) == 0) g.dialogFont = QStringLiteral("Times New Roman");
+    }
 }
 
 bool FrontEnd::waitAlert(const QString& title, const QString& text) {

@@ -99,6 +99,11 @@ struct UiGlobals {
     static UiGlobals& get();
 };
 
+// Reads the screens' system settings (REFRESH_B, NO_DATE, D_FONT of F_SYS) into
+// UiGlobals; a missing table, record or field leaves that value's default. Runs
+// when a front end starts, against the session open at that moment.
+void loadScreenSettings();
+
 // MESSAGE_BOX (owner, text, title, kind) → the button chosen (IDOK = 1).
 int MESSAGE_BOX(const QString& text, const QString& title = QString(), int kind = MB_PLAIN);
 

@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include "Browse.h"
+#include "NumericEntry.h"
 #include "Script.h"
 
 #include <algorithm>
@@ -24,8 +25,20 @@ public:
     const DialogTemplate& templ() const override { return t_; }
     bool hasControl(int id) const override { return controls_.count(id) > 0; }
     QString text(int id) const override { return get(id).text; }
+    void setNumericEntry(int id, ONLYNUMBER* field) override {
+        if (!hasControl(id)) return;
+        controls_[id].number = field;
+        if (field) controls_[id].text = field->text();
+    }
     void setText(int id, const QString& text) override {
-        if (hasControl(id)) controls_[id].text = text;
+        if (!hasControl(id)) return;
+        Control& c = controls_[id];
+        if (c.number) {
+            c.number->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
+            c.text = c.number->text();
+        } else {
+            c.text = text;
+        }
     }
     bool isEnabled(int id) const override { return get(id).enabled; }
     void setEnabled(int id, bool on) override {
@@ -94,6 +107,7 @@ private:
         std::vector<QString> entries;
         int index = -1;
         Browse* grid = nullptr;
+        ONLYNUMBER* number = nullptr;
     };
     const Control& get(int id) const {
         static const Control none;

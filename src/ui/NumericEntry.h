@@ -24,7 +24,7 @@ public:
 
     // On focus the whole text is selected and decimal entry is off.
     void focusIn();
-    void selectAll() { selected_ = true; }
+    void selectAll(bool on = true) { selected_ = on; }
     bool decimalEntry() const { return decimalEntry_; }
     int decimalsTyped() const { return decimalsTyped_; }
 

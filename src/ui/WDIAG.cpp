@@ -118,6 +118,14 @@ void WDIAG::SHOW_COMPANY() {
     if (units && units->Seek(PADR(negocio_, 15))) form_->setText(-100, units->Str(QStringLiteral("DESCRIP")));
 }
 
+ONLYNUMBER* WDIAG::ONLYNUMBER(int id, const QString& picture, std::function<void()> notify) {
+    auto& field = numbers_[id];
+    field = std::make_unique<kovario::ONLYNUMBER>(picture);
+    field->notify = std::move(notify);
+    if (form_) form_->setNumericEntry(id, field.get());
+    return field.get();
+}
+
 int WDIAG::ADDTABPAGE(const QString& title, std::vector<int> controls) {
     pages_.emplace_back(title, std::move(controls));
     return int(pages_.size());

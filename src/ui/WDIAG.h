@@ -6,6 +6,7 @@
 
 #include "Browse.h"
 #include "Form.h"
+#include "NumericEntry.h"
 
 #include <QString>
 #include <functional>
@@ -74,6 +75,12 @@ public:
     void DEL_COLOR(int id) { colours_.erase(id); }
     const std::map<int, std::pair<unsigned, unsigned>>& colours() const { return colours_; }
 
+    // ONLYNUMBER: the edit box `id` becomes a numeric entry field with the
+    // picture; `notify` runs after each change of its text. The screen keeps the
+    // field (its value, ONLY_SIGN) for as long as it lives.
+    kovario::ONLYNUMBER* ONLYNUMBER(int id, const QString& picture = QStringLiteral("999,999,999.99"),
+                                    std::function<void()> notify = {});
+
     // Tab pages: each page lists its controls; the active page's are enabled.
     void MAINTABPAGE(int tabId) { tabId_ = tabId; }
     int ADDTABPAGE(const QString& title, std::vector<int> controls);
@@ -100,6 +107,7 @@ private:
     std::map<int, std::function<void()>> buttons_;
     std::vector<ScreenOperation> operations_;
     std::map<int, std::unique_ptr<Browse>> grids_;
+    std::map<int, std::unique_ptr<kovario::ONLYNUMBER>> numbers_;
     std::vector<Anchor> anchors_;
     std::map<int, std::pair<unsigned, unsigned>> colours_;
     int tabId_ = 0;

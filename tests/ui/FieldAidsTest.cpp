@@ -82,7 +82,27 @@ TEST(DateFields, StepAndRecognise) {
     EXPECT_FALSE(dateFieldKey("  /  /  ", u'+'));
     UiGlobals::get().dateAidsOff = true;
     EXPECT_FALSE(dateFieldKey("28/02/15", u'+'));
+    EXPECT_FALSE(dateFieldCalendar("28/02/15"));
     UiGlobals::get().dateAidsOff = false;
+    EXPECT_EQ(dateFieldCalendar("28/02/15"), QDate(2015, 2, 28));
+    EXPECT_EQ(dateFieldChosen({QDate(2016, 3, 1), 2}), "29/02/16");  // end of month: its last day
+}
+
+TEST(DateFields, WheelTurnsIntoDays) {
+    // Eighths of a degree in turn (positive away from the user) and the days each moves.
+    struct Case { std::vector<int> turns; std::vector<int> days; };
+    const Case cases[] = {
+        {{120}, {-1}},                // away from the user: back
+        {{-240}, {2}},                // towards: forward, one day per notch
+        {{60, 60, 60}, {0, -1, 0}},   // parts of a notch add up
+        {{60, -60, -120}, {0, 0, 1}}, // and cancel out
+    };
+    for (const Case& c : cases) {
+        int rest = 0;
+        std::vector<int> days;
+        for (int t : c.turns) days.push_back(dateFieldWheelDays(t, rest));
+        EXPECT_EQ(days, c.days) << c.turns.front();
+    }
 }
 
 TEST(SHOW_CAL, ChoicesAndTheirKinds) {

@@ -138,3 +138,39 @@ TEST_F(GridFixture, GridWithoutSortableColumnsRefusesTheQuickSearch) {
                               "permite ordenamientos sobre columnas"}));
     EXPECT_EQ(fe.topForm()->templ().name, QStringLiteral("PROD_TS"));  // the search window closed
 }
+
+using ScreenSettings = test::UiFixture;
+
+TEST_F(ScreenSettings, ReadFromTheSystemRecordWhenAFrontEndStarts) {
+    struct Case { int refreshB; int noDate; const char* font; int xrefresh; bool aidsOff; const char* dialogFont; };
+    const Case cases[] = {
+        {0, 0, "", 1, false, ""},
+        {1, 0, "Courier", 0, false, "Courier"},
+        {0, 1, "TIMES ROMAN", 1, true, "Times New Roman"},
+    };
+    TableRef sys(this, "F_SYS");
+    for (const Case& c : cases) {
+        sys->GoTop();
+        ASSERT_TRUE(LOCK_FOR_MODIFY(sys.get()));
+        sys->FieldPut("REFRESH_B", c.refreshB);
+        sys->FieldPut("NO_DATE", c.noDate);
+        sys->FieldPut("D_FONT", c.font);
+        UNLOCK_FOR_MODIFY(sys.get());
+        HeadlessFrontEnd started;
+        const UiGlobals& g = UiGlobals::get();
+        EXPECT_EQ(g.XREFRESH_BROWSE, c.xrefresh) << c.refreshB;
+        EXPECT_EQ(g.dateAidsOff, c.aidsOff) << c.noDate;
+        EXPECT_EQ(g.dialogFont, QString::fromLatin1(c.dialogFont)) << c.font;
+    }
+    // Without the record every value goes back to its default.
+    sys->GoTop();
+    ASSERT_TRUE(LOCK_FOR_MODIFY(sys.get()));
+    sys->Delete();
+    UNLOCK_FOR_MODIFY(sys.get());
+    {
+        HeadlessFrontEnd started;
+        EXPECT_EQ(UiGlobals::get().XREFRESH_BROWSE, 1);
+        EXPECT_FALSE(UiGlobals::get().dateAidsOff);
+        EXPECT_TRUE(UiGlobals::get().dialogFont.isEmpty());
+    }
+}
