@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace kovario {
@@ -50,14 +51,33 @@ public:
         aids_ = new EditAids(fe_, w_);
         w_->setWindowTitle(t.caption);
         auto* outer = new QVBoxLayout(w_);
-        auto* form = new QFormLayout;
+        auto* main = new QFormLayout;
+        QFormLayout* form = main;
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        outer->addLayout(form);
+        outer->addLayout(main);
+        // Tab pages: one form per page inside a tab widget placed where the
+        // first page's controls begin.
+        std::vector<QFormLayout*> pageForms;
+        if (!t.pages.empty()) {
+            tabs_ = new QTabWidget;
+            for (const PageDef& p : t.pages) {
+                auto* page = new QWidget;
+                pageForms.push_back(new QFormLayout(page));
+                tabs_->addTab(page, p.title);
+            }
+            outer->addWidget(tabs_, 1);
+        }
         QLabel* pending = nullptr;
         QButtonGroup* radios = nullptr;
         using K = ControlDef::Kind;
         for (const ControlDef& c : t.controls) {
+            QFormLayout* target = c.page > 0 ? pageForms[c.page - 1] : main;
+            if (target != form) {
+                if (pending) form->addRow(pending);
+                pending = nullptr;
+                form = target;
+            }
             QWidget* widget = nullptr;
             switch (c.kind) {
             case K::Label:
@@ -114,7 +134,7 @@ public:
             if (pending) {
                 form->addRow(pending, widget);
                 pending = nullptr;
-            } else if (c.kind == K::Grid) {
+            } else if (c.kind == K::Grid && c.page == 0) {
                 outer->addWidget(widget, 1);
             } else {
                 form->addRow(widget);
@@ -164,6 +184,24 @@ public:
         if (auto* b = as<QAbstractButton>(id)) return b->text();
         if (auto* c = as<QComboBox>(id)) return c->currentText();
         return QString();
+    }
+    void showPage(int page) override {
+        Form::showPage(page);
+        if (tabs_ && page >= 1 && page <= tabs_->count()) tabs_->setCurrentIndex(page - 1);
+    }
+    int currentPage() const override { return tabs_ ? tabs_->currentIndex() + 1 : 0; }
+    // The layout places every control; an anchor tells how it grows with the
+    // window: 1 and 10 in both directions, 5 and 6 in width, the others keep their size.
+    void setAnchor(int id, int mode, int /*other*/) override {
+        QWidget* w = widget(id);
+        if (!w) return;
+        switch (mode) {
+        case 1:
+        case 10: w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); break;
+        case 5:
+        case 6: w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy()); break;
+        default: w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); break;
+        }
     }
     void setNumericEntry(int id, ONLYNUMBER* field) override {
         if (auto* e = as<QLineEdit>(id)) aids_->setNumeric(e, field);
@@ -286,6 +324,7 @@ private:
     FormHandler& h_;
     QWidget* w_ = nullptr;
     QDialog* dialog_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
     EditAids* aids_ = nullptr;
     std::map<int, QWidget*> controls_;
     bool closed_ = false;

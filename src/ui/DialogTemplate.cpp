@@ -81,6 +81,7 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
     DialogTemplate t;
     t.name = name.toUpper();
     int lineNo = 0;
+    int page = 0;
     auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("%1.dlg, línea %2: %3").arg(t.name).arg(lineNo).arg(why);
         return std::nullopt;
@@ -98,10 +99,28 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
             t.caption = unquote(w[0]);
             continue;
         }
+        if (head == u"page") {
+            // page "Title" [include=NAME]: the controls that follow (or those of
+            // template NAME) form a tab page, up to the next page or "endpages".
+            if (w.isEmpty() || !isQuoted(w[0])) return fail(QStringLiteral("page \"título\" [include=NOMBRE]"));
+            PageDef p{unquote(w[0]), {}};
+            for (const QString& word : w.mid(1)) {
+                if (!word.startsWith(u"include=")) return fail(QStringLiteral("atributo de página desconocido: %1").arg(word));
+                p.include = word.mid(8).toUpper();
+            }
+            t.pages.push_back(p);
+            page = int(t.pages.size());
+            continue;
+        }
+        if (head == u"endpages") {
+            page = 0;
+            continue;
+        }
         const auto kind = kindOf(head);
         if (!kind) return fail(QStringLiteral("control desconocido: %1").arg(head));
         ControlDef c;
         c.kind = *kind;
+        c.page = page;
         for (const QString& word : w) {
             if (isQuoted(word)) {
                 c.text = unquote(word);
@@ -158,6 +177,19 @@ std::optional<DialogTemplate> loadDialogTemplate(const QString& name) {
     QString error;
     auto t = parseDialogTemplate(upper, QString::fromUtf8(f.readAll()), &error);
     if (!t) throw DataError(error);
+    // Pages made of other templates take those templates' controls.
+    for (size_t p = 0; p < t->pages.size(); ++p) {
+        const QString include = t->pages[p].include;
+        if (include.isEmpty()) continue;
+        if (include == upper) throw DataError(QStringLiteral("%1.dlg: una página no puede incluir su propio diálogo").arg(upper));
+        auto part = loadDialogTemplate(include);
+        if (!part) throw DataError(QStringLiteral("%1.dlg: no existe la página %2").arg(upper, include));
+        for (ControlDef c : part->controls) {
+            if (c.id != -1 && t->control(c.id)) throw DataError(QStringLiteral("%1.dlg: id repetido %2 en la página %3").arg(upper).arg(c.id).arg(include));
+            c.page = int(p) + 1;
+            t->controls.push_back(c);
+        }
+    }
     return t;
 }
 

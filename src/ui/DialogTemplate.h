@@ -17,12 +17,21 @@ struct ControlDef {
     int width = 0;  // characters; 0: automatic
     bool password = false;
     bool readOnly = false;
+    int page = 0;  // tab page (1..) the control lies on; 0: outside the pages
+};
+
+// A tab page: its title and, when its controls come from another template,
+// that template's name.
+struct PageDef {
+    QString title;
+    QString include;
 };
 
 struct DialogTemplate {
     QString name;
     QString caption;
     std::vector<ControlDef> controls;
+    std::vector<PageDef> pages;
 
     const ControlDef* control(int id) const;
     std::vector<int> ids() const;

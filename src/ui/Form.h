@@ -79,7 +79,15 @@ public:
     // A click on a button (or the choice of an operation of the screen) as the
     // user makes it; scripts and tests drive windows through it.
     virtual void press(int id) = 0;
+    // Tab pages of the template: shows page `page` (1..); the current one (0: none).
+    virtual void showPage(int page) { page_ = page; }
+    virtual int currentPage() const { return page_; }
+    // Resizing anchors: how a control follows the window (modes of FIX_OBJ).
+    virtual void setAnchor(int /*id*/, int /*mode*/, int /*other*/) {}
     virtual FormHandler* handler() const = 0;
+
+private:
+    int page_ = 0;
 };
 
 }  // namespace kovario

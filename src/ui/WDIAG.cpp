@@ -36,6 +36,7 @@ bool WDIAG::Init(const QString& dialogName) {
         return false;
     }
     form_ = FrontEnd::current().openWindow(*t, *this);
+    for (const Anchor& a : anchors_) form_->setAnchor(a.id, a.mode, a.other);
     BindControls();
     MontarColumnas();
     ConfigBrow();
@@ -131,8 +132,23 @@ int WDIAG::ADDTABPAGE(const QString& title, std::vector<int> controls) {
     return int(pages_.size());
 }
 
+void WDIAG::FIX_OBJ(int id, int mode, int other) {
+    anchors_.push_back({id, mode, other});
+    if (form_) form_->setAnchor(id, mode, other);
+}
+
 void WDIAG::ACTIVATEPAGE(int page) {
-    if (page < 1 || page > int(pages_.size()) || !form_) return;
+    if (!form_) return;
+    // Pages of the template are real tab pages; pages added by the screen
+    // enable only the active page's controls.
+    const int templatePages = int(form_->templ().pages.size());
+    if (templatePages > 0) {
+        if (page < 1 || page > templatePages) return;
+        activePage_ = page;
+        form_->showPage(page);
+        return;
+    }
+    if (page < 1 || page > int(pages_.size())) return;
     activePage_ = page;
     for (size_t i = 0; i < pages_.size(); ++i)
         for (int id : pages_[i].second) form_->setEnabled(id, int(i) + 1 == page);

@@ -69,7 +69,7 @@ public:
         int mode;
         int other;
     };
-    void FIX_OBJ(int id, int mode, int other = 0) { anchors_.push_back({id, mode, other}); }
+    void FIX_OBJ(int id, int mode, int other = 0);
     const std::vector<Anchor>& anchors() const { return anchors_; }
     void ADD_COLOR(int id, unsigned text, unsigned background) { colours_[id] = {text, background}; }
     void DEL_COLOR(int id) { colours_.erase(id); }
