@@ -6,6 +6,13 @@ void declareShellTables(Catalogue& cat) {
     cat.table("NEGOCIOS", "shell")
         .c("CODIGO", 15).c("DESCRIP", 60).c("LOGO", 40).c("LOGO2", 40)
         .n("MANEJO_TC", 1).n("INTENTOS", 4).n("DIAS_CLAVE", 4).n("SIZE_CLAVE", 2)
+        // Currencies and rate revision.
+        .c("MONEDA_CON", 2).n("DOBLE_MON", 1).c("MONEDA_D", 2).n("CHECK_MON", 1).n("CANT_MON", 4)
+        // Ledger posting: entry series of types 01..09, analysis numbers, the
+        // accounting side's posting flag and the account display mask.
+        .c("DIARIO1", 15).c("DIARIO2", 15).c("DIARIO3", 15).c("DIARIO4", 15).c("DIARIO5", 15)
+        .c("DIARIO6", 15).c("DIARIO7", 15).c("DIARIO8", 15).c("DIARIO9", 15)
+        .n("LEE_C_ANA", 1).n("MAYORIZA", 1).c("FORMATO", 30).c("DEFAULT_CH", 1)
         .tag("NEGOCIOS", "CODIGO");
 
     // PASSWORD and SOBREVENTA hold password hashes, never the passwords.

@@ -1,6 +1,7 @@
 #include "AllTables.h"
 
 #include "CatalogScreen.h"
+#include "ServicesTables.h"
 #include "ShellTables.h"
 
 namespace kovario {
@@ -10,6 +11,7 @@ Catalogue& declareAllTables() {
         Catalogue& cat = Catalogue::global();
         declareDataTables(cat);
         declareShellTables(cat);
+        declareServicesTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);
         return true;

@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "ServicesDemo.h"
 #include "Setup.h"
 #include "TableLayer.h"
 #include "Text.h"
@@ -40,6 +41,8 @@ void fillDemoData(DataSession&, const QString& password) {
             password, false);
     addSubDatabase(QStringLiteral("01"), QStringLiteral("Base de pruebas"), QStringLiteral("SB1"));
     addTerminology(QStringLiteral("02"), QStringLiteral("Lead"), QStringLiteral("Prospecto"), false);
+    fillServicesDemo(QStringLiteral("01"));
+    fillServicesDemo(QStringLiteral("02"));
 }
 
 }  // namespace kovario
