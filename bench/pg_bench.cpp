@@ -9,6 +9,8 @@
 #include "TableLayer.h"
 #include "Text.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <QDir>
@@ -105,14 +107,6 @@ void BM_LayerScan(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * g_rows);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -140,10 +134,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.seconds["BM_PlainQueryScan/iterations:2"];
-    const double layer = reporter.seconds["BM_LayerScan/iterations:2"];
-    std::printf("\nratio plain/layer, full scan along a tag of %lld rows: %.2f (target >= 0.30)\n",
-                g_rows, layer > 0 ? plain / layer : 0.0);
+    std::printf("\nratio plain/layer, full scan along a tag of %lld rows: %.2f (target >= 0.30)\n", g_rows,
+                reporter.ratio("BM_PlainQueryScan/iterations:2", "BM_LayerScan/iterations:2"));
 
     auto& pg = dynamic_cast<PgEngine&>(g_session->engine());
     {

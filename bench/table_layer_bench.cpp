@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -142,14 +144,6 @@ void BM_RawSeek(benchmark::State& state) {
 }
 
 // Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -166,10 +160,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* rawName, const char* layerName) {
-        const double r = reporter.seconds[rawName], l = reporter.seconds[layerName];
-        return l > 0 ? r / l : 0.0;
-    };
+    auto ratio = [&](const char* rawName, const char* layerName) { return reporter.ratio(rawName, layerName); };
     std::printf("\nratio raw/layer, full scan along a tag: %.2f (target >= 0.50)\n",
                 ratio("BM_RawScan/iterations:3", "BM_LayerScan/iterations:3"));
     std::printf("ratio raw/layer, 10^5 random seeks:     %.2f (target >= 0.50)\n",
