@@ -26,6 +26,7 @@ void sampleReport(PrinterFunction& job, int rows) {
     job.TitleT2 = "Listado de Pagos";
     auto header = [&] {
         job.HEADER("Caja 01\rTurno matutino");
+        job.CUADRO(0, 8, 0, 1, 50, QString(), true, 0, std::nullopt, true);  // under the headings
         job.LETRAPB();
         job.PRINTOUT(8, 0, "Recibo");
         job.PRINTOUT(8, 30, "Importe", "XXXXXXXXXXXX", 2);
@@ -33,7 +34,6 @@ void sampleReport(PrinterFunction& job, int rows) {
     };
     job.START_DOC("Pagos");
     job.runHeader(header);
-    job.CUADRO(0, 8, 0, 1, 50, QString(), true, 0, std::nullopt, true);
     for (int i = 1; i <= rows; ++i) {
         job.NEXT_PAGE(header);
         const double row = job.PRow + 1;
