@@ -21,7 +21,7 @@ void declareShellTables(Catalogue& cat) {
         .c("PASSWORD", 128).n("ADASIPA", 1).n("SUPERVISOR", 1).n("PERMISO1", 1).n("BLOQUEADO", 1)
         .n("NO_SALIR", 1).n("NO_CHAT", 1).n("PRECIO_ESP", 1).n("T_SESION", 1)
         .n("DIAS_CLAVE", 4).n("SIZE_CLAVE", 2).c("SUBBASE", 2).n("IDIOMA", 1).n("BUTTONSTYL", 1)
-        .c("SOBREVENTA", 128).c("USERNAME", 60).c("USERADDR", 80)
+        .c("SOBREVENTA", 128).c("USERNAME", 60).c("USERADDR", 80).c("EMAIL", 80)
         .d("F_CLAVE").c("H_CLAVE", 8).c("INFO_CLAVE", 80).c("INFO_BLOQ", 80).c("INFO_ENTER", 80)
         .tag("USUARIOS", "NEGOCIO+NOMBRE")
         .tag("USUARIO3", "NEGOCIO+STR(CODIGO,4)")

@@ -1,0 +1,108 @@
+#include "GridListing.h"
+
+#include "Browse.h"
+#include "Picture.h"
+#include "PrinterFunction.h"
+#include "WDBTABLE.h"
+
+#include <algorithm>
+
+namespace kovario {
+
+namespace {
+struct Layout {
+    std::vector<double> cols;  // start column of each grid column
+    std::vector<int> widths;
+};
+
+int valueWidth(WDBTABLE& t, const BrowseColumn& c) {
+    if (!c.picture.isEmpty()) return int(c.picture.size());
+    if (!c.field.isEmpty()) {
+        const Value v = t.FieldGet(c.field);
+        if (v.isDate()) return 8;
+        if (v.isLogical()) return 1;
+        return std::max<int>(1, int(TRANSFORM(v, QString()).size()));
+    }
+    return 12;
+}
+// A picture of `width` characters that keeps the value's decimals.
+QString numberPicture(const Decimal& n, int width) {
+    const int d = n.scale();
+    if (d <= 0) return QString(width, u'9');
+    return QString(std::max(1, width - d - 1), u'9') + u'.' + QString(d, u'9');
+}
+}  // namespace
+
+long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title) {
+    WDBTABLE* t = grid.table();
+    if (!t || !job.Can_Print) return -1;
+    const long long back = t->RecNo();
+    t->GoTop();
+    const auto& columns = grid.columns();
+    Layout lay;
+    double at = 0;
+    for (const BrowseColumn& c : columns) {
+        const int w = std::max<int>(valueWidth(*t, c), int(c.heading.size()));
+        lay.cols.push_back(at);
+        lay.widths.push_back(w);
+        at += w + 2;
+    }
+    // Wide grids go landscape and a smaller font.
+    job.Orient = at > 124 ? 2 : 1;
+    job.TitleT2 = title;
+    auto font = [&] {
+        if (at <= 124)
+            job.LETRAP();
+        else if (at <= 207)
+            job.LETRAPP();
+        else
+            job.LETRAZP();
+    };
+    auto header = [&] {
+        job.HEADER();
+        font();
+        const double row = job.PRow + 0.5;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const bool right = columns[i].align == 1;
+            job.PRINTOUT(row, lay.cols[i], columns[i].heading, QString(lay.widths[i], u'X'), right ? 2 : 0);
+        }
+        job.SUBRAYA(row, 0, at);
+        job.moveToRow(row + 0.5);
+    };
+    if (!job.START_DOC(title)) return -1;
+    job.START_PAGE();
+    job.runHeader(header);
+    long long rows = 0;
+    for (; !t->Eof() && job.Can_Print; t->Skip()) {
+        job.NEXT_PAGE(header);
+        font();
+        const double row = job.PRow + 1;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const BrowseColumn& c = columns[i];
+            const Value v = c.compute ? c.compute(*t) : t->FieldGet(c.field);
+            if (v.isNumber())
+                job.PRINTOUT(row, lay.cols[i], v, c.picture.isEmpty() ? numberPicture(v.toNumber(), lay.widths[i]) : c.picture);
+            else if (c.align == 1)
+                job.PRINTOUT(row, lay.cols[i], TRANSFORM(v, c.picture), QString(lay.widths[i], u'X'), 2);
+            else
+                job.PRINTOUT(row, lay.cols[i], v.isDate() ? v : Value(TRANSFORM(v, c.picture)));
+        }
+        ++rows;
+    }
+    job.END_PAGE();
+    job.END_DOC();
+    if (back > 0) t->GoTo(back);
+    return job.Can_Print ? rows : -1;
+}
+
+QString DBF_OB(Browse& grid, const QString& title, const QString& fileName) {
+    PrinterFunction job;
+    job.SET_OUTPUT_TO_XLS(fileName);
+    job.TitleT1 = title;
+    if (LIST_BROWSE(grid, job, title) < 0) return {};
+    const QString file = job.ResultFile;
+    job.RESETPRINT();
+    return file;
+}
+
+}  // namespace kovario

@@ -1,0 +1,149 @@
+// The Qt renderers of the printing layer: the PDF holds the page model's text,
+// the preview window shows the page, the dialog "Impresoras" returns choices.
+#include "PrintPreview.h"
+#include "PrintRender.h"
+#include "PrinterDialog.h"
+#include "Headless.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kovario;
+
+namespace {
+
+// A report of two pages with a header, a shaded box, amounts and a footer.
+void sampleReport(PrinterFunction& job, int rows) {
+    job.retryDelayMs = 0;
+    job.TitleT2 = "Listado de Pagos";
+    auto header = [&] {
+        job.HEADER("Caja 01\rTurno matutino");
+        job.CUADRO(0, 8, 0, 1, 50, QString(), true, 0, std::nullopt, true);  // under the headings
+        job.LETRAPB();
+        job.PRINTOUT(8, 0, "Recibo");
+        job.PRINTOUT(8, 30, "Importe", "XXXXXXXXXXXX", 2);
+        job.LETRAP();
+    };
+    job.START_DOC("Pagos");
+    job.runHeader(header);
+    for (int i = 1; i <= rows; ++i) {
+        job.NEXT_PAGE(header);
+        const double row = job.PRow + 1;
+        job.PRINTOUT(row, 0, QStringLiteral("R-%1").arg(i, 5, 10, QChar('0')));
+        job.PRINTOUT(row, 30, Decimal::fromScaled(i * 12345, 2), "999,999.99", -1, false, "$");
+    }
+    job.END_PAGE();
+    job.END_DOC();
+}
+
+QStringList words(const QString& text) {
+    QStringList w = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    w.sort();
+    return w;
+}
+
+}  // namespace
+
+TEST(PrintGui, PdfTextMatchesThePageModel) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
+    QTemporaryDir tmp;
+    tmp.setAutoRemove(qEnvironmentVariableIsEmpty("KOVARIO_KEEP"));
+    PrinterFunction job;
+    job.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); };
+    job.setTarget(std::make_unique<PdfTarget>(tmp.filePath("pagos.pdf")));
+    sampleReport(job, 70);
+    ASSERT_TRUE(job.Can_Print);
+    ASSERT_EQ(job.ResultFile, tmp.filePath("pagos.pdf"));
+    const PageDocument& doc = job.document();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    QProcess p;
+    p.start("pdftotext", {"-layout", job.ResultFile, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    QStringList pdfPages = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
+    while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty()) pdfPages.removeLast();
+    ASSERT_EQ(pdfPages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(words(pdfPages[i]), words(pageToPlainText(doc.pages[size_t(i)])));
+    }
+    EXPECT_TRUE(pdfPages[0].contains(QRegularExpression("R-00001 +\\$123\\.45")));
+}
+
+TEST(PrintGui, PreviewShowsThePageAndMarksIt) {
+    PrinterFunction job;
+    sampleReport(job, 10);
+    PageDocument& doc = job.document();
+    EXPECT_DOUBLE_EQ(previewZoom(80), 0.95);
+    EXPECT_DOUBLE_EQ(previewZoom(81), 1.05);
+    EXPECT_DOUBLE_EQ(previewZoom(90), 1.05);
+    EXPECT_DOUBLE_EQ(previewZoom(91), 1.35);
+    PreviewWindow w(doc);
+    EXPECT_EQ(w.objectName(), "PREVIEW800");
+    w.show();
+    QApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    const QString out = qEnvironmentVariable("KOVARIO_SHOT_DIR", QDir::tempPath()) + "/preview.png";
+    shot.save(out);
+    // The page is drawn: white paper with dark text and the grey box.
+    const QImage page = w.pageLabel()->pixmap().toImage();
+    ASSERT_FALSE(page.isNull());
+    int dark = 0, grey = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2) {
+            const QRgb c = page.pixel(x, y);
+            dark += qGray(c) < 100;
+            grey += qRed(c) == 220 && qGreen(c) == 220 && qBlue(c) == 220;
+        }
+    EXPECT_GT(dark, 200);
+    EXPECT_GT(grey, 100);
+    w.toggleMark();
+    EXPECT_TRUE(doc.pages[0].marked);
+}
+
+TEST(PrintGui, PrinterDialogChoices) {
+    HeadlessFrontEnd fe;
+    QStringList shown;
+    fe.onMessage = [&](const QString&, const QString& text) { shown << text; };
+    struct Case {
+        const char* button;
+        bool selectPrinter;
+        std::optional<PrinterChoice::Output> output;
+    };
+    const Case cases[] = {
+        {"&OK", true, PrinterChoice::Output::Printer},
+        {"&OK", false, std::nullopt},  // refused: no printer selected
+        {"F2: Preliminar", false, PrinterChoice::Output::Preview},
+        {"F3: Excel", false, PrinterChoice::Output::Excel},
+        {"Excel && mail", false, PrinterChoice::Output::ExcelMail},
+        {"PDF && mail", false, PrinterChoice::Output::PdfMail},
+        {"Cancelar", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        shown.clear();
+        PrinterDialog d({"Laser 1", "Ticket"}, c.selectPrinter ? "Ticket" : "", false);
+        d.findChild<QLineEdit*>()->setText("3");
+        d.findChild<QCheckBox*>()->setChecked(true);
+        ASSERT_TRUE(d.press(c.button));
+        EXPECT_EQ(d.result() == QDialog::Accepted, c.output.has_value());
+        if (c.output) {
+            EXPECT_EQ(d.choice().output, *c.output);
+            EXPECT_EQ(d.choice().copies, 3);
+            EXPECT_TRUE(d.choice().grayed);
+            EXPECT_EQ(d.choice().printer, c.selectPrinter ? "Ticket" : "");
+        }
+        if (!c.selectPrinter && !c.output) {
+            EXPECT_EQ(shown, QStringList({"Debe seleccionar una impresora válida"}));
+        }
+    }
+    PrinterDialog restricted({}, "", true);
+    EXPECT_FALSE(restricted.press("F3: Excel"));
+}
