@@ -47,7 +47,7 @@ void TableDef::addTag(const QString& name, const QString& expression) {
 
 TagDef TableDef::compileTag(const QString& name, const QString& expression) const {
     static const QRegularExpression fn(
-        QStringLiteral(R"(^\s*(STR|DTOS|UPPER)\s*\(\s*([A-Za-z_0-9]+)\s*(?:,\s*(\d+)\s*)?(?:,\s*(\d+)\s*)?\)\s*$)"),
+        QStringLiteral(R"(^\s*(STR|DTOS|UPPER|OPEN)\s*\(\s*([A-Za-z_0-9]+)\s*(?:,\s*(\d+)\s*)?(?:,\s*(\d+)\s*)?\)\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     TagDef tag;
     tag.name = name;
@@ -59,8 +59,9 @@ TagDef TableDef::compileTag(const QString& name, const QString& expression) cons
         if (m.hasMatch()) {
             QString f = m.captured(1).toUpper();
             fieldName = m.captured(2);
-            part.kind = f == u"STR" ? KeyPart::Kind::Str
+            part.kind = f == u"STR"    ? KeyPart::Kind::Str
                         : f == u"DTOS" ? KeyPart::Kind::Dtos
+                        : f == u"OPEN" ? KeyPart::Kind::Open
                                        : KeyPart::Kind::Upper;
         }
         part.field = fieldPos(fieldName);
@@ -78,6 +79,11 @@ TagDef TableDef::compileTag(const QString& name, const QString& expression) cons
                 if (fd.type != FieldType::Date)
                     throw DataError(QStringLiteral("Índice %1: DTOS de un campo que no es fecha").arg(name));
                 part.width = 8;
+                break;
+            case KeyPart::Kind::Open:
+                if (fd.type != FieldType::Numeric)
+                    throw DataError(QStringLiteral("Índice %1: OPEN de un campo no numérico").arg(name));
+                part.width = 1;
                 break;
             case KeyPart::Kind::Upper:
             case KeyPart::Kind::Field:
@@ -118,6 +124,7 @@ QString TableDef::keyOf(int tag, const std::vector<Value>& row) const {
             case KeyPart::Kind::Upper: key += PADR(UPPER(v.toText()), p.width); break;
             case KeyPart::Kind::Str: key += STR(v.toNumber(), p.width, p.decimals); break;
             case KeyPart::Kind::Dtos: key += DTOS(v.toDate()); break;
+            case KeyPart::Kind::Open: key += v.toNumber().isZero() ? u'1' : u'0'; break;
         }
     }
     return key;

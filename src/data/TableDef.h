@@ -21,9 +21,11 @@ struct FieldDef {
     Value blank() const;
 };
 
-// One part of a tag's key: a field, STR(field,n[,d]), DTOS(field) or UPPER(field).
+// One part of a tag's key: a field, STR(field,n[,d]), DTOS(field), UPPER(field)
+// or OPEN(field): one character, "0" while the number is not zero, else "1"
+// (the open flag that puts the unsettled records of a tag first).
 struct KeyPart {
-    enum class Kind { Field, Str, Dtos, Upper };
+    enum class Kind { Field, Str, Dtos, Upper, Open };
     Kind kind = Kind::Field;
     int field = -1;  // position in the table's fields
     int width = 0;   // characters this part contributes

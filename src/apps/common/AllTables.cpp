@@ -1,6 +1,7 @@
 #include "AllTables.h"
 
 #include "CatalogScreen.h"
+#include "ReceivablesTables.h"
 #include "ServicesTables.h"
 #include "ShellTables.h"
 
@@ -12,6 +13,7 @@ Catalogue& declareAllTables() {
         declareDataTables(cat);
         declareShellTables(cat);
         declareServicesTables(cat);
+        declareReceivablesTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);
         return true;

@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "ReceivablesDemo.h"
 #include "ServicesDemo.h"
 #include "Setup.h"
 #include "TableLayer.h"
@@ -43,6 +44,7 @@ void fillDemoData(DataSession&, const QString& password) {
     addTerminology(QStringLiteral("02"), QStringLiteral("Lead"), QStringLiteral("Prospecto"), false);
     fillServicesDemo(QStringLiteral("01"));
     fillServicesDemo(QStringLiteral("02"));
+    fillReceivablesDemo(QStringLiteral("01"));
 }
 
 }  // namespace kovario
