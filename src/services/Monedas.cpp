@@ -118,7 +118,7 @@ QDate monthsBack(const QDate& d, int months) {
 
 }  // namespace
 
-QString CHECK_CAMBIO(const QString& negocio, QDate hoy) {
+QString CHECK_CAMBIO_TEXTO(const QString& negocio, QDate hoy) {
     const QString unit = PADR(negocio, 15);
     TableRef n(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
     if (!n || !n->Seek(unit)) return {};
@@ -149,8 +149,12 @@ QString CHECK_CAMBIO(const QString& negocio, QDate hoy) {
                         .arg(mon->Str(QStringLiteral("DESCRIP")), conDesc);
     }
     if (text.isEmpty()) return {};
-    text = u' ' + text;
-    DataSession::current().ui().message(QStringLiteral("Atención"), text);
+    return u' ' + text;
+}
+
+QString CHECK_CAMBIO(const QString& negocio, QDate hoy) {
+    const QString text = CHECK_CAMBIO_TEXTO(negocio, hoy);
+    if (!text.isEmpty()) DataSession::current().ui().message(QStringLiteral("Atención"), text);
     return text;
 }
 

@@ -44,6 +44,8 @@ QString SIMBOLO(WDBTABLE* monedas, const QString& codigo, const QString& negocio
 // to the accounting currency is missing or older than the revision range, and
 // returns its text (empty when all are current or the check is off).
 QString CHECK_CAMBIO(const QString& negocio, QDate hoy = QDate());
+// The same text without showing it (screens show it in their own message box).
+QString CHECK_CAMBIO_TEXTO(const QString& negocio, QDate hoy = QDate());
 
 // Writes a rate of the pair on `fecha` into record `recno` (0: a new record).
 // A rate 1 of 0 is refused ("Error"). Another rate of the pair on the same date

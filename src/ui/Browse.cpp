@@ -105,6 +105,15 @@ void Browse::positionAtTop() {
     topKey_ = curKey_;
 }
 
+// Tells the screen, once a navigation ends, that the current row may have changed.
+struct Browse::MoveNotice {
+    explicit MoveNotice(Browse* b) : b_(b) {}
+    ~MoveNotice() {
+        if (b_->onMove) b_->onMove();
+    }
+    Browse* b_;
+};
+
 void Browse::setCurrent() {
     cur_ = table_->RecNo();
     curKey_ = table_->CurrentKey();
@@ -266,6 +275,7 @@ void Browse::refresh() {
 }
 
 bool Browse::down(int visible) {
+    const MoveNotice notice(this);
     if (detached_ || cur_ == 0 || !goRow(cur_, curKey_)) return false;
     table_->Skip(1);
     if (table_->Eof()) {
@@ -285,6 +295,7 @@ bool Browse::down(int visible) {
 }
 
 bool Browse::up(int visible) {
+    const MoveNotice notice(this);
     (void)visible;
     if (detached_ || cur_ == 0 || !goRow(cur_, curKey_)) return false;
     table_->Skip(-1);
@@ -311,10 +322,12 @@ void Browse::pageUp(int visible) {
 }
 
 void Browse::goTop() {
+    const MoveNotice notice(this);
     if (!detached_) positionAtTop();
 }
 
 void Browse::goBottom(int visible) {
+    const MoveNotice notice(this);
     if (detached_) return;
     table_->GoBottom();
     if (table_->Eof()) {
@@ -335,6 +348,7 @@ void Browse::goBottom(int visible) {
 }
 
 void Browse::clickRow(int row, int visible) {
+    const MoveNotice notice(this);
     if (detached_ || row < 0 || row >= visible || !goRow(top_, topKey_)) return;
     if (row > 0) table_->Skip(row);
     if (table_->Eof()) return;

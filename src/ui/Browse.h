@@ -110,6 +110,9 @@ public:
     void goBottom(int visible);
     // Makes the row at `row` of the window current (a click).
     void clickRow(int row, int visible);
+    // Runs after each move of the user in the grid (arrows, pages, top,
+    // bottom, a click): screens that show the current row elsewhere refresh it.
+    std::function<void()> onMove;
     // Puts the table on the grid's current row (screens read the row from it).
     bool syncTable();
     // Re-reads after writes (the current record may have gone).
@@ -169,6 +172,7 @@ public:
     Value currentValue();
 
 private:
+    struct MoveNotice;
     void applySortEntry(bool goTop);
     void positionAtTop();
     void noRow();

@@ -96,6 +96,8 @@ struct UiGlobals {
     QString dialogFont;          // D_FONT of the system settings
     // Where the "Editar" popup of the active screen is installed (the shell's MenuSet).
     std::function<void(int screenId, class WDIAG* screen)> menuSet;
+    // Runs when the session enters a business unit (login, change of unit).
+    std::function<void(const QString& negocio)> unitEntered;
     static UiGlobals& get();
 };
 

@@ -142,6 +142,7 @@ void ScriptRunner::execute(const QStringList& w) {
         s.XU_COMP = w[1];
         s.XUSER_ABREVIA = w.size() > 2 ? w[2] : QString();
         RELOAD_TRADUCT();
+        if (UiGlobals::get().unitEntered) UiGlobals::get().unitEntered(s.XU_COMP);
     } else if (cmd == u"open") {
         need(1);
         if (!OPEN_SCREEN(w[1], DataSession::current().XU_COMP))

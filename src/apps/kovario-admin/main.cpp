@@ -6,6 +6,7 @@
 #include "Headless.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ServicesScreens.h"
 #include "DemoData.h"
 #include "Installation.h"
 #include "Setup.h"
@@ -91,6 +92,7 @@ QString supervisorPassword(const QString& file, bool allowGenerated) {
 int runScript(DataSession& session, const QString& text) {
     Installation::createTables(session, declareAllTables());
     registerCatalogScreens();
+    registerServicesScreens();
     HeadlessFrontEnd fe;
     session.setUi(&fe);
     auto print = [](const QString& line) {

@@ -1,0 +1,44 @@
+#include "ScreenHelpers.h"
+
+#include "Form.h"
+#include "FrontEnd.h"
+#include "Picture.h"
+#include "WDBTABLE.h"
+
+namespace kovario {
+
+std::optional<Decimal> typedNumber(const Form& f, int id) {
+    const QString text = QString(f.text(id)).remove(u',').trimmed();
+    if (text.isEmpty()) return Decimal(0);
+    return Decimal::parse(text);
+}
+
+QString shownNumber(const Decimal& n, const QString& picture) { return formatNumber(n, picture).trimmed(); }
+
+bool refuse(const QString& text) {
+    MESSAGE_BOX(text, QStringLiteral("Error"), MB_ERROR);
+    return false;
+}
+
+bool fitsField(const WDBTABLE* t, const QString& field, const Decimal& n) {
+    const int pos = t->FieldPos(field);
+    if (pos == 0) return false;
+    const FieldDef& f = t->DBStruct()[size_t(pos - 1)];
+    return n.fitsField(f.width, f.decimals);
+}
+
+bool textsFit(const WDBTABLE* t, const Form& f, std::initializer_list<std::pair<int, const char*>> boxes) {
+    for (const auto& [id, name] : boxes) {
+        const int pos = t->FieldPos(QString::fromLatin1(name));
+        if (pos == 0) continue;
+        const FieldDef& fd = t->DBStruct()[size_t(pos - 1)];
+        const QString text = f.text(id);
+        if (text.size() > fd.width)
+            return refuse(QStringLiteral("El valor \"%1\" no cabe en el campo %2 (%3 caracteres)")
+                              .arg(text.trimmed(), fd.name)
+                              .arg(fd.width));
+    }
+    return true;
+}
+
+}  // namespace kovario

@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers the services' screens share: numbers typed in edit boxes,
+// numbers shown through pictures, refusals and field limits.
+
+#include "Decimal.h"
+
+#include <QString>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+namespace kovario {
+
+class Form;
+class WDBTABLE;
+
+// A number typed in an edit box: thousands commas ignored, empty is 0; nothing
+// when the text is not a number.
+std::optional<Decimal> typedNumber(const Form& f, int id);
+// A number through a picture, without its leading blanks.
+QString shownNumber(const Decimal& n, const QString& picture);
+// Shows a refusal (title "Error", stop icon) and returns false.
+bool refuse(const QString& text);
+// Whether `n` fits the numeric field `field` of the table (width and decimals).
+bool fitsField(const WDBTABLE* t, const QString& field, const Decimal& n);
+// Whether the texts of the edit boxes fit their text fields of the table:
+// pairs of (control id, field). Refuses the first that does not and returns false.
+bool textsFit(const WDBTABLE* t, const Form& f, std::initializer_list<std::pair<int, const char*>> boxes);
+
+}  // namespace kovario
