@@ -1,0 +1,7 @@
+#include "ShellScreens.h"
+
+namespace kovario {
+
+void registerShellScreens() {}
+
+}  // namespace kovario
