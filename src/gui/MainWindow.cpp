@@ -258,6 +258,12 @@ void MainWindow::quit(int exitCode) {
     else QCoreApplication::exit(exitCode);
 }
 
+void MainWindow::disable() {
+    menuBar()->setEnabled(false);
+    if (toolbar_) toolbar_->setEnabled(false);
+    mdi_->setEnabled(false);
+}
+
 void MainWindow::restartInactivity() {
     if (inactivity_ && !shell_.locked() && !leaving_) inactivity_->start();
 }

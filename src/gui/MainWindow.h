@@ -34,6 +34,7 @@ public:
     void unitChanged(const QString& unit) override;
     void requestClose() override;
     void quit(int exitCode) override;
+    void disable() override;
 
     // Replaces leaving the event loop (tests).
     std::function<void(int)> onQuit;

@@ -387,6 +387,11 @@ void ShellApp::BLOQ_SESSION() {
     if (leave && !ended_) EXIT_LOGIN();
 }
 
+void ShellApp::lockApplication() {
+    appLocked_ = true;
+    if (host_) host_->disable();
+}
+
 void ShellApp::CHECK_QUIT() {
     if (ended_) return;
     Session& s = Session::current();

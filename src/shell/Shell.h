@@ -30,6 +30,8 @@ public:
     virtual void requestClose() = 0;
     // Ends the program's event loop with this exit code.
     virtual void quit(int exitCode) = 0;
+    // Disables the main window: only leaving the program remains.
+    virtual void disable() {}
 };
 
 class ShellApp {
@@ -79,6 +81,9 @@ public:
     bool CHANGE_NEGOCIO(const QString& unit);
     // The session lock (dialog BLOQ_SESSION); returns when unlocked, or ends the program.
     void BLOQ_SESSION();
+    // After the password attempts of the menu change ran out.
+    void lockApplication();
+    bool applicationLocked() const { return appLocked_; }
     bool locked() const { return locked_; }
 
     // The forced-exit check (timer 2) and the grace check (timer 3).
@@ -116,6 +121,7 @@ private:
     class Alarm;
     std::unique_ptr<Alarm> alarm_;
     bool locked_ = false;
+    bool appLocked_ = false;
     bool ended_ = false;
     bool loggedIn_ = false;
     int exitCode_ = 0;

@@ -96,6 +96,9 @@ struct UiGlobals {
     QString dialogFont;          // D_FONT of the system settings
     // Where the "Editar" popup of the active screen is installed (the shell's MenuSet).
     std::function<void(int screenId, class WDIAG* screen)> menuSet;
+    // The shell's login check for the script runner's "login UNIT USER PASSWORD";
+    // true when the user was accepted (its messages are shown as usual).
+    std::function<bool(const QString& unit, const QString& user, const QString& password)> loginCheck;
     static UiGlobals& get();
 };
 

@@ -8,6 +8,7 @@
 #include "Script.h"
 #include "Setup.h"
 #include "Shell.h"
+#include "ShellScreens.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
 #include "Text.h"
@@ -180,6 +181,48 @@ TEST_F(ShellAppTest, TheChangeOfBusinessUnitSwitchesOnlyWhenTheNewUnitAcceptsThe
     EXPECT_EQ(Session::current().XU_COMP, "02");
     EXPECT_EQ(Session::current().ACT_NEG, "02");
     EXPECT_EQ(inst->session().XU_COMP, "02");
+}
+
+// The runner's login with a password is the real login; CH_PASSWD changes the
+// user's own password (origin 2 in the log) and refuses users without the permission.
+TEST_F(ShellAppTest, ScriptLoginAndThePasswordChangeFromTheMenu) {
+    registerShellScreens();
+    {
+        TableRef u(nullptr, "USUARIOS", "USUARIOS");
+        ASSERT_TRUE(u->Seek(PADR("01", 15) + PADR("PLOPEZ", 20)));
+        ASSERT_TRUE(LOCK_FOR_MODIFY(u.get()));
+        u->FieldPut("PERMISO1", 0);
+        UNLOCK_FOR_MODIFY(u.get());
+    }
+    QStringList printed;
+    auto run = [&](const QString& script) {
+        ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { printed << l; });
+        fe.setScript(&runner);
+        runner.runAll();
+        fe.setScript(nullptr);
+        return runner.errors();
+    };
+    EXPECT_EQ(run("login 01 MGARCIA malaclave"), 1);
+    EXPECT_TRUE(shown.contains("Serie VELLUMAR: Acceso Denegado"));
+    shown.clear();
+    EXPECT_EQ(run("login 01 MGARCIA clave1\nopen 2904\nset 501 clave1\nset 502 ab\nset 503 ab\npress 1\n"
+                  "set 502 nueva9\nset 503 nueva9\npress 1"),
+              0);
+    EXPECT_EQ(shown, (QStringList{"Error: La Clave Nueva debe tener al menos 3 dígitos",
+                                  "Informe: La Clave fue actualizada con Éxito"}));
+    EXPECT_TRUE(openScreens().empty());  // closed after the change
+    {
+        TableRef log(nullptr, "ADASIPA");
+        log->GoBottom();
+        EXPECT_EQ(log->Num("ORIGEN").toLongLong(), 2);
+        EXPECT_EQ(log->Str("NOMBRE"), "MGARCIA");
+        EXPECT_FALSE(log->Str("P2").contains("NUEVA9", Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(LoginCheck().Verificar("01", "MGARCIA", "nueva9"), LoginCheck::Outcome::Accepted);
+
+    shown.clear();
+    EXPECT_EQ(run("login 01 PLOPEZ clave2\nopen CH_PASSWD"), 1);  // no window opens
+    EXPECT_EQ(shown, QStringList{"Atención: No es permitido el Cambio de Clave..."});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "DemoData.h"
 #include "Installation.h"
 #include "Setup.h"
+#include "ShellScreens.h"
 #include "TableLayer.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ QString supervisorPassword(const QString& file, bool allowGenerated) {
 int runScript(DataSession& session, const QString& text) {
     Installation::createTables(session, declareAllTables());
     registerCatalogScreens();
+    registerShellScreens();
     HeadlessFrontEnd fe;
     session.setUi(&fe);
     auto print = [](const QString& line) {
