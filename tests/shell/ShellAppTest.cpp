@@ -225,4 +225,20 @@ TEST_F(ShellAppTest, ScriptLoginAndThePasswordChangeFromTheMenu) {
     EXPECT_EQ(shown, QStringList{"Atención: No es permitido el Cambio de Clave..."});
 }
 
+TEST_F(ShellAppTest, TheInactivityTimeComesFromMaxTimeout) {
+    for (const auto& [minutes, ms] : {std::pair{3, 180000}, std::pair{0, 600000}}) {
+        {
+            TableRef sys(nullptr, "F_SYS");
+            ASSERT_FALSE(sys->Eof());
+            ASSERT_TRUE(LOCK_FOR_MODIFY(sys.get()));
+            sys->FieldPut("MAXTIMEOUT", minutes);
+            UNLOCK_FOR_MODIFY(sys.get());
+        }
+        shell = std::make_unique<ShellApp>();
+        shell->prepare();
+        EXPECT_EQ(shell->settings().inactivityMs, ms) << minutes;
+        EXPECT_EQ(Session::current().XAPP_MAX_MESSAGETIME, ms) << minutes;
+    }
+}
+
 }  // namespace
