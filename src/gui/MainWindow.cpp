@@ -33,14 +33,19 @@ struct OptionButton {
 
 // The toolbar's option buttons: control id, option, tooltip, picture.
 constexpr OptionButton kButtons[] = {
-    {201, 5703, "Crear Leads/Citas", "CHECKIN1"},     {202, 5465, "Ingreso Citas a Tour", "CONTA51"},
-    {203, 5654, "Visualizador Contratos", "CONTA71"}, {204, 5800, "Consulta Socios CXC", "WALK1"},
-    {205, 5687, "Crear Depósito", "PAGO1"},           {206, 5580, "Documentos CXC Históricos", "CONTA21"},
-    {207, 5617, "Crear Abono CXC", "PREASIG1"},       {208, 5462, "Selección de OPC", "CAJA1"},
+    {201, 5703, "Crear Leads/Citas", "CHECKIN1"},
+    {202, 5465, "Ingreso Citas a Tour", "CONTA51"},
+    {203, 5654, "Visualizador Contratos", "CONTA71"},
+    {204, 5800, "Consulta Socios CXC", "WALK1"},
+    {205, 5687, "Crear Depósito", "PAGO1"},
+    {206, 5580, "Documentos CXC Históricos", "CONTA21"},
+    {207, 5617, "Crear Abono CXC", "PREASIG1"},
+    {208, 5462, "Selección de OPC", "CAJA1"},
 };
 
 QIcon picture(const QString& name) {
-    const QString file = QDir(DataSession::current().home()).filePath(QStringLiteral("BMP/%1.BMP").arg(name));
+    const QString file =
+        QDir(DataSession::current().home()).filePath(QStringLiteral("BMP/%1.BMP").arg(name));
     return QFile::exists(file) ? QIcon(file) : QIcon();
 }
 
@@ -65,7 +70,8 @@ void MainWindow::start(bool fade) {
     buildToolbar();
     auto* status = statusBar();
     status->showMessage(QStringLiteral("Ready"));
-    for (const char* pane : {"INS", "NUM", "CAPS"}) status->addPermanentWidget(new QLabel(QString::fromLatin1(pane)));
+    for (const char* pane : {"INS", "NUM", "CAPS"})
+        status->addPermanentWidget(new QLabel(QString::fromLatin1(pane)));
     menuChanged(0, nullptr);
     unitChanged(Session::current().XU_COMP);
     shell_.startTimers();
@@ -114,7 +120,9 @@ void MainWindow::buildToolbar() {
         a->setToolTip(tip);
         a->setData(b.option);
         const int option = b.option;
-        connect(a, &QAction::triggered, this, [this, option] { shell_.DO_RUN(option); }, Qt::QueuedConnection);
+        connect(
+            a, &QAction::triggered, this, [this, option] { shell_.DO_RUN(option); },
+            Qt::QueuedConnection);
     }
     toolbar_->addSeparator();
     units_ = new QComboBox;
@@ -144,7 +152,8 @@ void MainWindow::unitChanged(const QString& unit) {
 }
 
 QAction* MainWindow::actionOf(int id) const {
-    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+    std::function<QAction*(const QList<QAction*>&)> find =
+        [&](const QList<QAction*>& actions) -> QAction* {
         for (QAction* a : actions) {
             if (a->menu()) {
                 if (QAction* in = find(a->menu()->actions())) return in;
@@ -161,32 +170,39 @@ void MainWindow::addNode(QMenu* into, const MenuNode& node) {
     using K = MenuNode::Kind;
     const Session& s = Session::current();
     switch (node.kind) {
-    case K::Separator: into->addSeparator(); return;
-    case K::Popup: {
-        QMenu* sub = into->addMenu(node.title);
-        for (const MenuNode& child : node.children) addNode(sub, child);
-        return;
-    }
-    case K::Label: into->addAction(node.title); return;
-    case K::Exit: {
-        QAction* a = into->addAction(node.title);
-        connect(a, &QAction::triggered, this, [this] { requestClose(); }, Qt::QueuedConnection);
-        return;
-    }
-    case K::Option: {
-        QAction* a = into->addAction(node.title);
-        a->setData(node.id);
-        if (MenuTree::isRight(node.id)) {
-            a->setEnabled(!s.GET_RIGHTS(node.id));
-            if (s.GET_CHECKS(node.id)) {
-                a->setCheckable(true);
-                a->setChecked(true);
-            }
+        case K::Separator:
+            into->addSeparator();
+            return;
+        case K::Popup: {
+            QMenu* sub = into->addMenu(node.title);
+            for (const MenuNode& child : node.children) addNode(sub, child);
+            return;
         }
-        const MenuNode* n = &node;
-        connect(a, &QAction::triggered, this, [this, n] { shell_.runOption(*n); }, Qt::QueuedConnection);
-        return;
-    }
+        case K::Label:
+            into->addAction(node.title);
+            return;
+        case K::Exit: {
+            QAction* a = into->addAction(node.title);
+            connect(
+                a, &QAction::triggered, this, [this] { requestClose(); }, Qt::QueuedConnection);
+            return;
+        }
+        case K::Option: {
+            QAction* a = into->addAction(node.title);
+            a->setData(node.id);
+            if (MenuTree::isRight(node.id)) {
+                a->setEnabled(!s.GET_RIGHTS(node.id));
+                if (s.GET_CHECKS(node.id)) {
+                    a->setCheckable(true);
+                    a->setChecked(true);
+                }
+            }
+            const MenuNode* n = &node;
+            connect(
+                a, &QAction::triggered, this, [this, n] { shell_.runOption(*n); },
+                Qt::QueuedConnection);
+            return;
+        }
     }
 }
 
@@ -228,8 +244,10 @@ void MainWindow::menuChanged(int screenId, WDIAG* screen) {
     for (size_t i = 1; i < popups.size(); ++i) addPopup(popups[i]);
 
     QMenu* windows = bar->addMenu(QStringLiteral("Ventanas"));
-    connect(windows->addAction(QStringLiteral("Cascada")), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
-    connect(windows->addAction(QStringLiteral("Comparativo")), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+    connect(windows->addAction(QStringLiteral("Cascada")), &QAction::triggered, mdi_,
+            &QMdiArea::cascadeSubWindows);
+    connect(windows->addAction(QStringLiteral("Comparativo")), &QAction::triggered, mdi_,
+            &QMdiArea::tileSubWindows);
     windows->addAction(QStringLiteral("Acomodar Iconos"));
     connect(windows->addAction(QStringLiteral("Cerrar Todos")), &QAction::triggered, mdi_,
             &QMdiArea::closeAllSubWindows);
@@ -239,7 +257,9 @@ void MainWindow::menuChanged(int screenId, WDIAG* screen) {
     about->addAction(QStringLiteral("ADS Config."));
 }
 
-void MainWindow::requestClose() { QTimer::singleShot(0, this, [this] { close(); }); }
+void MainWindow::requestClose() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (leaving_ || shell_.ended()) {
@@ -254,8 +274,10 @@ void MainWindow::quit(int exitCode) {
     leaving_ = true;
     if (inactivity_) inactivity_->stop();
     close();
-    if (onQuit) onQuit(exitCode);
-    else QCoreApplication::exit(exitCode);
+    if (onQuit)
+        onQuit(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
 }
 
 void MainWindow::disable() {
@@ -270,10 +292,13 @@ void MainWindow::restartInactivity() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel: restartInactivity(); break;
-    default: break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            restartInactivity();
+            break;
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -21,7 +21,7 @@ namespace kovario {
 class QtFrontEnd;
 
 class MainWindow : public QMainWindow, public ShellHost {
-public:
+  public:
     MainWindow(ShellApp& shell, QtFrontEnd& fe);
     ~MainWindow() override;
 
@@ -47,11 +47,11 @@ public:
     // The "Editar" popup as it is now.
     QMenu* editMenu() const { return edit_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void buildToolbar();
     void addNode(QMenu* into, const MenuNode& node);
     void restartInactivity();

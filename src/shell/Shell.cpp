@@ -18,15 +18,19 @@ namespace {
 
 ShellApp* g_shell = nullptr;
 
-QString home() { return DataSession::current().home(); }
+QString home() {
+    return DataSession::current().home();
+}
 
-int numberOf(WDBTABLE* t, const char* field) { return t->HasField(field) ? int(t->Num(field).toLongLong()) : 0; }
+int numberOf(WDBTABLE* t, const char* field) {
+    return t->HasField(field) ? int(t->Num(field).toLongLong()) : 0;
+}
 
 }  // namespace
 
 // The window "ADVERTENCIA" (dialog ALARM): three lines, closed by its button.
 class ShellApp::Alarm : public FormHandler {
-public:
+  public:
     explicit Alarm(const DialogTemplate& t) { form_ = FrontEnd::current().openWindow(t, *this); }
     ~Alarm() override {
         if (form_ && !form_->closed()) form_->close(0);
@@ -37,7 +41,8 @@ public:
     }
     bool open() const { return form_ && !form_->closed(); }
     void setLines(const QStringList& lines) {
-        for (int i = 0; i < 3; ++i) form_->setText(101 + i, i < lines.size() ? lines[i] : QString());
+        for (int i = 0; i < 3; ++i)
+            form_->setText(101 + i, i < lines.size() ? lines[i] : QString());
     }
     QStringList lines() const {
         QStringList out;
@@ -45,7 +50,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::unique_ptr<Form> form_;
 };
 
@@ -61,7 +66,9 @@ ShellApp::~ShellApp() {
     if (g_shell == this) g_shell = nullptr;
 }
 
-ShellApp* ShellApp::current() { return g_shell; }
+ShellApp* ShellApp::current() {
+    return g_shell;
+}
 
 void ShellApp::prepare() {
     Session& s = Session::current();
@@ -78,7 +85,8 @@ void ShellApp::prepare() {
 std::vector<std::pair<QString, QString>> ShellApp::LOAD_NEGOCIOS() {
     std::vector<std::pair<QString, QString>> out;
     TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
-    for (neg->GoTop(); !neg->Eof(); neg->Skip()) out.emplace_back(neg->Str("CODIGO"), neg->Str("DESCRIP"));
+    for (neg->GoTop(); !neg->Eof(); neg->Skip())
+        out.emplace_back(neg->Str("CODIGO"), neg->Str("DESCRIP"));
     return out;
 }
 
@@ -118,7 +126,8 @@ bool ShellApp::Login() {
         }
         const int index = f.listIndex(601);
         if (index < 0 || index >= int(units.size())) {
-            MESSAGE_BOX(QStringLiteral("Debe seleccionar una compañía válida"), QStringLiteral("Error"), MB_ERROR);
+            MESSAGE_BOX(QStringLiteral("Debe seleccionar una compañía válida"),
+                        QStringLiteral("Error"), MB_ERROR);
             return 1;
         }
         const QString unit = units[size_t(index)].first;
@@ -157,7 +166,9 @@ bool ShellApp::Ingresar() {
     return true;
 }
 
-bool ShellApp::ageing() { return !mustRenewPassword(Session::current()) || ACT_CLAVE(Session::current().XU_COMP); }
+bool ShellApp::ageing() {
+    return !mustRenewPassword(Session::current()) || ACT_CLAVE(Session::current().XU_COMP);
+}
 
 void ShellApp::readUnitSettings() {
     Session& s = Session::current();
@@ -189,10 +200,16 @@ bool ShellApp::ACT_CLAVE(const QString& unit) {
                 return 1;
             }
         }
-        switch (change.change(unit, user, f.text(501), f.text(502), f.text(503), PasswordChange::Expired)) {
-        case PasswordChange::Outcome::Changed: EndDialog(f, 1); break;
-        case PasswordChange::Outcome::Exhausted: EndDialog(f, 0); break;
-        case PasswordChange::Outcome::Refused: break;
+        switch (change.change(unit, user, f.text(501), f.text(502), f.text(503),
+                              PasswordChange::Expired)) {
+            case PasswordChange::Outcome::Changed:
+                EndDialog(f, 1);
+                break;
+            case PasswordChange::Outcome::Exhausted:
+                EndDialog(f, 0);
+                break;
+            case PasswordChange::Outcome::Refused:
+                break;
         }
         return 1;
     });
@@ -200,7 +217,8 @@ bool ShellApp::ACT_CLAVE(const QString& unit) {
 }
 
 void ShellApp::startTimers() {
-    if (!timer2_) timer2_ = FrontEnd::current().startTimer(kForcedExitTick, [this] { CHECK_QUIT(); });
+    if (!timer2_)
+        timer2_ = FrontEnd::current().startTimer(kForcedExitTick, [this] { CHECK_QUIT(); });
 }
 
 void ShellApp::stopTimers() {
@@ -251,8 +269,10 @@ void ShellApp::DO_RUN(int id) {
 void ShellApp::runOption(const MenuNode& node) {
     using K = MenuNode::Kind;
     if (node.kind == K::Exit) {
-        if (host_) host_->requestClose();
-        else Salir();
+        if (host_)
+            host_->requestClose();
+        else
+            Salir();
         return;
     }
     if (node.kind != K::Option) return;
@@ -266,9 +286,10 @@ void ShellApp::runOption(const MenuNode& node) {
         return;
     }
     // A screen that a later version brings: say so rather than do nothing.
-    MESSAGE_BOX(QStringLiteral("La pantalla %1 (\"%2\") no está disponible en esta versión del sistema.")
-                    .arg(screenClass, QString(node.title).remove(u'&')),
-                QStringLiteral("Información"), MB_INFO);
+    MESSAGE_BOX(
+        QStringLiteral("La pantalla %1 (\"%2\") no está disponible en esta versión del sistema.")
+            .arg(screenClass, QString(node.title).remove(u'&')),
+        QStringLiteral("Información"), MB_INFO);
 }
 
 void ShellApp::runOperation(WDIAG* screen, int id) {
@@ -296,13 +317,17 @@ bool ShellApp::CHANGE_NEGOCIO(const QString& unit) {
         // The session's settings change only when the new unit accepts the user.
         const Session before = s;
         switch (check.Verificar(unit, f.text(500).toUpper(), f.text(501).toUpper(), true)) {
-        case LoginCheck::Outcome::Accepted: EndDialog(f, 1); break;
-        case LoginCheck::Outcome::EndProgram: EndDialog(f, 0); break;
-        case LoginCheck::Outcome::Refused:
-            s = before;
-            f.setText(501, QString());
-            f.setFocus(501);
-            break;
+            case LoginCheck::Outcome::Accepted:
+                EndDialog(f, 1);
+                break;
+            case LoginCheck::Outcome::EndProgram:
+                EndDialog(f, 0);
+                break;
+            case LoginCheck::Outcome::Refused:
+                s = before;
+                f.setText(501, QString());
+                f.setFocus(501);
+                break;
         }
         return 1;
     });
@@ -329,8 +354,8 @@ void ShellApp::BLOQ_SESSION() {
     int timer = 0;
     bool leave = false;
     auto askLeave = [&](Form& f) {
-        if (MESSAGE_BOX(QStringLiteral("Realmente desea salir de VELLUMAR?"), QStringLiteral("Advertencia"),
-                        MB_WARNING_OKCANCEL) == IDOK) {
+        if (MESSAGE_BOX(QStringLiteral("Realmente desea salir de VELLUMAR?"),
+                        QStringLiteral("Advertencia"), MB_WARNING_OKCANCEL) == IDOK) {
             leave = true;
             EndDialog(f, 0);
         } else {
@@ -418,7 +443,8 @@ void ShellApp::CHECK_QUIT() {
         if (!timer3_) timer3_ = FrontEnd::current().startTimer(kGraceTick, [this] { graceTick(); });
     } else if (!supervisorWarned_) {
         supervisorWarned_ = true;
-        alarm_->setLines({QStringLiteral("Se ha solicitado a todos los usuarios"), QStringLiteral("salir del Sistema."),
+        alarm_->setLines({QStringLiteral("Se ha solicitado a todos los usuarios"),
+                          QStringLiteral("salir del Sistema."),
                           QStringLiteral("En _su_ calidad de Supervisor, Ud. NO será obligado")});
     }
 }
@@ -432,11 +458,13 @@ void ShellApp::graceTick() {
     if (announcedAt_.msecsTo(DataSession::current().clock()) >= kGraceMs) EXIT_LOGIN();
 }
 
-QStringList ShellApp::alarmLines() const { return alarm_ && alarm_->open() ? alarm_->lines() : QStringList(); }
+QStringList ShellApp::alarmLines() const {
+    return alarm_ && alarm_->open() ? alarm_->lines() : QStringList();
+}
 
 void ShellApp::Salir() {
-    if (MESSAGE_BOX(QStringLiteral("¿Desea salir de la aplicación?"), QStringLiteral("Cierre de Aplicación"),
-                    MB_QUESTION_OKCANCEL) == IDOK)
+    if (MESSAGE_BOX(QStringLiteral("¿Desea salir de la aplicación?"),
+                    QStringLiteral("Cierre de Aplicación"), MB_QUESTION_OKCANCEL) == IDOK)
         Exit();
 }
 

@@ -20,7 +20,7 @@ class WDIAG;
 
 // What the shell asks of the main window.
 class ShellHost {
-public:
+  public:
     virtual ~ShellHost() = default;
     // Rebuild the menu bar for the active screen (0 and nullptr: none).
     virtual void menuChanged(int screenId, WDIAG* screen) = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class ShellApp {
-public:
+  public:
     static constexpr int kForcedExitTick = 60000;  // frame timer 2
     static constexpr int kGraceTick = 30000;       // frame timer 3
     static constexpr qint64 kGraceMs = 5 * 60 * 1000;
@@ -104,7 +104,7 @@ public:
     // Business units in the order of NEGOCIOS: code and description.
     static std::vector<std::pair<QString, QString>> LOAD_NEGOCIOS();
 
-private:
+  private:
     void stopTimers();
     void end(int code);
     void readUnitSettings();

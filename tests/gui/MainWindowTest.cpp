@@ -13,26 +13,26 @@
 #include "TableLayer.h"
 #include "WDIAG.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 using namespace kovario;
 
 namespace {
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
         session = Installation::open(dir.path());
         initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
-        addUser(QStringLiteral("01"), QStringLiteral("CAJERO"), QStringLiteral("Cajero Uno"), QStringLiteral("CAJ"),
-                QStringLiteral("clave456"), false);
+        addUser(QStringLiteral("01"), QStringLiteral("CAJERO"), QStringLiteral("Cajero Uno"),
+                QStringLiteral("CAJ"), QStringLiteral("clave456"), false);
         Session::current().reset();
         session->setUi(&fe);
         registerCatalogScreens();
@@ -53,8 +53,10 @@ protected:
         auto poll = std::make_shared<std::function<void()>>();
         *poll = [this, name, act, poll] {
             Form* f = fe.topForm();
-            if (f && f->templ().name == name && !f->closed()) act(*f);
-            else QTimer::singleShot(5, *poll);
+            if (f && f->templ().name == name && !f->closed())
+                act(*f);
+            else
+                QTimer::singleShot(5, *poll);
         };
         QTimer::singleShot(0, *poll);
     }
@@ -62,8 +64,10 @@ protected:
     void answerNextMessage(int button) {
         auto poll = std::make_shared<std::function<void()>>();
         *poll = [this, button, poll] {
-            if (fe.messageOpen()) fe.answerMessage(button);
-            else QTimer::singleShot(5, *poll);
+            if (fe.messageOpen())
+                fe.answerMessage(button);
+            else
+                QTimer::singleShot(5, *poll);
         };
         QTimer::singleShot(0, *poll);
     }
@@ -104,7 +108,8 @@ TEST_F(MainWindowTest, ClerkSeesTheMenuGreyedAndTheItemsWithoutIdEnabled) {
     EXPECT_EQ(titles.mid(0, 2), (QStringList{"&Archivo", "Editar"}));
     EXPECT_EQ(titles.mid(titles.size() - 2), (QStringList{"Ventanas", "Acerca de"}));
     EXPECT_EQ(texts(window->editMenu()), QStringList{"No hay operaciones asociadas"});
-    EXPECT_EQ(window->findChild<QObject*>(QStringLiteral("999"))->property("text").toString(), "CAJ");
+    EXPECT_EQ(window->findChild<QObject*>(QStringLiteral("999"))->property("text").toString(),
+              "CAJ");
     // A toolbar button of an option the clerk lacks does nothing.
     shell->DO_RUN(5703);
     QApplication::processEvents();

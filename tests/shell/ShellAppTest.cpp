@@ -13,9 +13,9 @@
 #include "TestInstallation.h"
 #include "Text.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 using namespace kovario;
 using kovario::test::TestInstallation;
@@ -23,7 +23,7 @@ using kovario::test::TestInstallation;
 namespace {
 
 class ShellAppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Session::current().reset();
         inst = std::make_unique<TestInstallation>();
@@ -34,7 +34,9 @@ protected:
         addUser("02", "MGARCIA", "María García", "MG", "clave3", false);
         inst->session().setUi(&fe);
         inst->session().clock = [this] { return now; };
-        fe.onMessage = [this](const QString& title, const QString& text) { shown << title + ": " + text; };
+        fe.onMessage = [this](const QString& title, const QString& text) {
+            shown << title + ": " + text;
+        };
         shell = std::make_unique<ShellApp>();
         shell->prepare();
     }
@@ -74,7 +76,8 @@ protected:
     QStringList shown;
 };
 
-TEST_F(ShellAppTest, ForcedExitGivesAClerkFiveMinutesAndSparesSupervisorsUnlessTheFileSaysOtherwise) {
+TEST_F(ShellAppTest,
+       ForcedExitGivesAClerkFiveMinutesAndSparesSupervisorsUnlessTheFileSaysOtherwise) {
     struct Case {
         const char* login;
         const char* password;
@@ -134,8 +137,9 @@ TEST_F(ShellAppTest, ForcedExitWaitsForAWriteInProgress) {
 
 TEST_F(ShellAppTest, TheSessionLockOpensOnlyForItsOwnUserOrASupervisor) {
     logIn("MGARCIA", "clave1");
-    withScript("set 500 PLOPEZ\nset 501 clave2\npress 1\nset 500 SUPERVISOR\nset 501 super1\npress 1",
-               [&] { shell->BLOQ_SESSION(); });
+    withScript(
+        "set 500 PLOPEZ\nset 501 clave2\npress 1\nset 500 SUPERVISOR\nset 501 super1\npress 1",
+        [&] { shell->BLOQ_SESSION(); });
     EXPECT_FALSE(shell->ended());
     EXPECT_TRUE(shown.contains("Serie VELLUMAR: Acceso Denegado"));
     // The session keeps its own user whoever unlocked it.
@@ -163,9 +167,11 @@ TEST_F(ShellAppTest, DispatchChecksTheRightsAndNamesWhatItCannotOpen) {
     shell->dispatch(99999);
     shell->dispatch(5717);
     shell->dispatch(5418);
-    EXPECT_EQ(shown, (QStringList{": Menuitem no encontrado:      99999",
-                                  "Información: La pantalla CREA_LS1 (\"Creación de Uplist de Liners\") no está "
-                                  "disponible en esta versión del sistema."}));
+    EXPECT_EQ(
+        shown,
+        (QStringList{": Menuitem no encontrado:      99999",
+                     "Información: La pantalla CREA_LS1 (\"Creación de Uplist de Liners\") no está "
+                     "disponible en esta versión del sistema."}));
     ASSERT_EQ(openScreens().size(), 1u);
     EXPECT_EQ(openScreens().front()->dialogName(), "PROD_TS");
     EXPECT_EQ(shell->editOperations(openScreens().front()->screenId()).size(), 3u);
@@ -174,7 +180,8 @@ TEST_F(ShellAppTest, DispatchChecksTheRightsAndNamesWhatItCannotOpen) {
 
 TEST_F(ShellAppTest, TheChangeOfBusinessUnitSwitchesOnlyWhenTheNewUnitAcceptsTheUser) {
     logIn("MGARCIA", "clave1");
-    withScript("set 501 clave1\npress 1\npress 2", [&] { EXPECT_FALSE(shell->CHANGE_NEGOCIO("02")); });
+    withScript("set 501 clave1\npress 1\npress 2",
+               [&] { EXPECT_FALSE(shell->CHANGE_NEGOCIO("02")); });
     EXPECT_EQ(Session::current().XU_COMP, "01");
     EXPECT_TRUE(shown.contains("Serie VELLUMAR: Acceso Denegado"));
     withScript("set 501 clave3\npress 1", [&] { EXPECT_TRUE(shell->CHANGE_NEGOCIO("02")); });
@@ -205,9 +212,10 @@ TEST_F(ShellAppTest, ScriptLoginAndThePasswordChangeFromTheMenu) {
     EXPECT_EQ(run("login 01 MGARCIA malaclave"), 1);
     EXPECT_TRUE(shown.contains("Serie VELLUMAR: Acceso Denegado"));
     shown.clear();
-    EXPECT_EQ(run("login 01 MGARCIA clave1\nopen 2904\nset 501 clave1\nset 502 ab\nset 503 ab\npress 1\n"
-                  "set 502 nueva9\nset 503 nueva9\npress 1"),
-              0);
+    EXPECT_EQ(
+        run("login 01 MGARCIA clave1\nopen 2904\nset 501 clave1\nset 502 ab\nset 503 ab\npress 1\n"
+            "set 502 nueva9\nset 503 nueva9\npress 1"),
+        0);
     EXPECT_EQ(shown, (QStringList{"Error: La Clave Nueva debe tener al menos 3 dígitos",
                                   "Informe: La Clave fue actualizada con Éxito"}));
     EXPECT_TRUE(openScreens().empty());  // closed after the change

@@ -25,17 +25,20 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("kovario"));
     QStringList args = app.arguments();
     QString homeArg;
-    if (const int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size()) homeArg = args[i + 1];
+    if (const int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size())
+        homeArg = args[i + 1];
     installServerEngine();
     QtFrontEnd fe;
     std::unique_ptr<DataSession> session;
     try {
-        session = Installation::open(Installation::resolveHome(homeArg, QCoreApplication::applicationDirPath()));
+        session = Installation::open(
+            Installation::resolveHome(homeArg, QCoreApplication::applicationDirPath()));
     } catch (const ServerUnreachable& e) {
         // Nothing opens without the server: its message and the end.
         std::fprintf(stderr, "%s\n%s\n", qPrintable(QString(e.message()).replace(u'\r', u'\n')),
                      qPrintable(e.detail()));
-        QMessageBox::critical(nullptr, QStringLiteral("Atención"), QString(e.message()).replace(u'\r', u'\n'));
+        QMessageBox::critical(nullptr, QStringLiteral("Atención"),
+                              QString(e.message()).replace(u'\r', u'\n'));
         return 1;
     } catch (const DataError& e) {
         std::fprintf(stderr, "Error: %s\n", qPrintable(e.message()));
