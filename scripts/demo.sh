@@ -14,7 +14,4 @@ fi
 echo
 echo "Instalación de demostración en $home. Tablas:"
 "$admin" tables --home "$home" | tr "\n" " "; echo
-if [ -x build/release/src/apps/kovario ]; then
-  exec build/release/src/apps/kovario --home "$home"
-fi
-echo "La ventana de la aplicación aún no existe: use kovario-admin (dump, load) sobre $home."
+exec build/release/src/apps/kovario --home "$home"

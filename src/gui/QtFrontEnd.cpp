@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -303,6 +305,8 @@ public:
         closed_ = true;
         if (dialog_) {
             dialog_->done(result);
+        } else if (auto* sub = w_ ? qobject_cast<QMdiSubWindow*>(w_->parentWidget()) : nullptr) {
+            sub->close();
         } else if (w_) {
             w_->close();
         }
@@ -340,7 +344,29 @@ QtFrontEnd::~QtFrontEnd() {
 void QtFrontEnd::forget(QtForm* f) { std::erase(forms_, f); }
 
 std::unique_ptr<Form> QtFrontEnd::openWindow(const DialogTemplate& t, FormHandler& handler) {
-    return std::make_unique<QtForm>(*this, t, handler, false);
+    auto f = std::make_unique<QtForm>(*this, t, handler, false);
+    if (mdi_ && f->window()) {
+        QMdiSubWindow* sub = mdi_->addSubWindow(f->window());
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        f->window()->show();
+        sub->show();
+        mdi_->setActiveSubWindow(sub);
+    }
+    return f;
+}
+
+void QtFrontEnd::setMdiArea(QMdiArea* area) {
+    mdi_ = area;
+    if (!area) return;
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
+        if (!sub) return;
+        for (QtForm* f : forms_)
+            if (f->window() == sub->widget() && !f->closed()) {
+                f->handler()->activated(*f);
+                return;
+            }
+    });
+    QObject::connect(area, &QObject::destroyed, [this] { mdi_ = nullptr; });
 }
 
 int QtFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler, const std::function<void(Form&)>& opened) {

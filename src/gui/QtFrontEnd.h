@@ -10,6 +10,7 @@
 class QTimer;
 class QMessageBox;
 class QDialog;
+class QMdiArea;
 
 namespace kovario {
 
@@ -38,10 +39,15 @@ public:
     bool pumping() const { return pumping_ > 0; }
     bool calendarOpen() const { return calendar_ != nullptr; }
     void forget(QtForm* f);
+    // Screen windows become sub-windows of this area (the main window's); each
+    // activation tells the screen, which installs its operations in the bar.
+    void setMdiArea(QMdiArea* area);
+    QMdiArea* mdiArea() const { return mdi_; }
     std::vector<QtForm*>& forms() { return forms_; }
 
 private:
     std::vector<QtForm*> forms_;
+    QMdiArea* mdi_ = nullptr;
     std::map<int, QTimer*> timers_;
     int nextTimer_ = 1;
     QMessageBox* box_ = nullptr;

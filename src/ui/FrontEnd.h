@@ -98,6 +98,9 @@ struct UiGlobals {
     std::function<void(int screenId, class WDIAG* screen)> menuSet;
     // Runs when the session enters a business unit (login, change of unit).
     std::function<void(const QString& negocio)> unitEntered;
+    // The shell's login check for the script runner's "login UNIT USER PASSWORD";
+    // true when the user was accepted (its messages are shown as usual).
+    std::function<bool(const QString& unit, const QString& user, const QString& password)> loginCheck;
     static UiGlobals& get();
 };
 

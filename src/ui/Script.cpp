@@ -139,6 +139,15 @@ void ScriptRunner::execute(const QStringList& w) {
     if (cmd == u"login") {
         need(1);
         DataSession& s = DataSession::current();
+        if (w.size() > 3) {
+            // With a password: the real login of that user name.
+            const auto& check = UiGlobals::get().loginCheck;
+            if (!check) throw DataError(QStringLiteral("login con clave no disponible"));
+            if (!check(w[1], w[2], w[3])) throw DataError(QStringLiteral("acceso denegado a %1").arg(w[2]));
+            RELOAD_TRADUCT();
+            if (UiGlobals::get().unitEntered) UiGlobals::get().unitEntered(s.XU_COMP);
+            return;
+        }
         s.XU_COMP = w[1];
         s.XUSER_ABREVIA = w.size() > 2 ? w[2] : QString();
         RELOAD_TRADUCT();

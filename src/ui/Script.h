@@ -3,6 +3,7 @@
 // One command per line; "#" starts a comment; "quoted text" is one word.
 //
 //   login UNIT [USER]        work in a business unit as a user abbreviation
+//   login UNIT NAME PASSWORD log in as that user (the login's checks and rights)
 //   open SCREEN|ID           opens a screen by name or screen id
 //   set ID "text"            writes a control's text
 //   press ID                 clicks a button, or chooses an "Editar" operation

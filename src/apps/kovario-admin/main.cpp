@@ -10,6 +10,7 @@
 #include "DemoData.h"
 #include "Installation.h"
 #include "Setup.h"
+#include "ShellScreens.h"
 #include "TableLayer.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,7 @@ int runScript(DataSession& session, const QString& text) {
     Installation::createTables(session, declareAllTables());
     registerCatalogScreens();
     registerServicesScreens();
+    registerShellScreens();
     HeadlessFrontEnd fe;
     session.setUi(&fe);
     auto print = [](const QString& line) {

@@ -1,0 +1,306 @@
+#include "MainWindow.h"
+
+#include "QtFrontEnd.h"
+#include "Screens.h"
+#include "Session.h"
+#include "TableLayer.h"
+#include "Text.h"
+#include "WDIAG.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kovario {
+
+namespace {
+
+struct OptionButton {
+    int control;
+    int option;
+    const char* tooltip;
+    const char* picture;
+};
+
+// The toolbar's option buttons: control id, option, tooltip, picture.
+constexpr OptionButton kButtons[] = {
+    {201, 5703, "Crear Leads/Citas", "CHECKIN1"},
+    {202, 5465, "Ingreso Citas a Tour", "CONTA51"},
+    {203, 5654, "Visualizador Contratos", "CONTA71"},
+    {204, 5800, "Consulta Socios CXC", "WALK1"},
+    {205, 5687, "Crear Depósito", "PAGO1"},
+    {206, 5580, "Documentos CXC Históricos", "CONTA21"},
+    {207, 5617, "Crear Abono CXC", "PREASIG1"},
+    {208, 5462, "Selección de OPC", "CAJA1"},
+};
+
+QIcon picture(const QString& name) {
+    const QString file =
+        QDir(DataSession::current().home()).filePath(QStringLiteral("BMP/%1.BMP").arg(name));
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ShellApp& shell, QtFrontEnd& fe) : shell_(shell), fe_(fe) {
+    setWindowTitle(QStringLiteral("Time Share VELLUMAR"));
+    setObjectName(QStringLiteral("VELLUMAR32"));
+    mdi_ = new QMdiArea;
+    setCentralWidget(mdi_);
+    fe_.setMdiArea(mdi_);
+    shell_.setHost(this);
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    fe_.setMdiArea(nullptr);
+    shell_.setHost(nullptr);
+}
+
+void MainWindow::start(bool fade) {
+    buildToolbar();
+    auto* status = statusBar();
+    status->showMessage(QStringLiteral("Ready"));
+    for (const char* pane : {"INS", "NUM", "CAPS"})
+        status->addPermanentWidget(new QLabel(QString::fromLatin1(pane)));
+    menuChanged(0, nullptr);
+    unitChanged(Session::current().XU_COMP);
+    shell_.startTimers();
+
+    const SystemSettings& s = shell_.settings();
+    if (!s.noInactivityCheck) {
+        inactivity_ = new QTimer(this);
+        inactivity_->setSingleShot(true);
+        inactivity_->setInterval(s.inactivityMs);
+        connect(inactivity_, &QTimer::timeout, this, [this] {
+            shell_.BLOQ_SESSION();
+            restartInactivity();
+        });
+        qApp->installEventFilter(this);
+        restartInactivity();
+    }
+
+    const Session& session = Session::current();
+    if (fade && session.XDOTRANSPARENCY == 1 && session.XREMOTE_SESSION == 0) {
+        setWindowOpacity(0.0);
+        showMaximized();
+        auto* steps = new QTimer(this);
+        auto step = std::make_shared<int>(0);
+        connect(steps, &QTimer::timeout, this, [this, steps, step] {
+            *step += 1;
+            setWindowOpacity(std::min(1.0, *step * 10 / 255.0));
+            if (*step >= 25) {
+                setWindowOpacity(1.0);
+                steps->deleteLater();
+            }
+        });
+        steps->start(1);
+    } else {
+        showMaximized();
+    }
+}
+
+void MainWindow::buildToolbar() {
+    toolbar_ = addToolBar(QStringLiteral("hToolbar"));
+    toolbar_->setObjectName(QStringLiteral("hToolbar"));
+    toolbar_->setMovable(false);
+    for (const OptionButton& b : kButtons) {
+        const QString tip = QString::fromUtf8(b.tooltip);
+        QAction* a = toolbar_->addAction(picture(QString::fromLatin1(b.picture)), tip);
+        a->setObjectName(QString::number(b.control));
+        a->setToolTip(tip);
+        a->setData(b.option);
+        const int option = b.option;
+        connect(
+            a, &QAction::triggered, this, [this, option] { shell_.DO_RUN(option); },
+            Qt::QueuedConnection);
+    }
+    toolbar_->addSeparator();
+    units_ = new QComboBox;
+    units_->setObjectName(QStringLiteral("601"));
+    unitList_ = ShellApp::LOAD_NEGOCIOS();
+    for (const auto& [code, name] : unitList_) units_->addItem(name, code);
+    connect(units_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= int(unitList_.size())) return;
+        const QString code = unitList_[size_t(index)].first;
+        QTimer::singleShot(0, this, [this, code] {
+            toolbar_->setEnabled(false);
+            shell_.CHANGE_NEGOCIO(code);
+            if (toolbar_) toolbar_->setEnabled(true);
+        });
+    });
+    toolbar_->addWidget(units_);
+    abbreviation_ = new QLabel;
+    abbreviation_->setObjectName(QStringLiteral("999"));
+    toolbar_->addWidget(abbreviation_);
+}
+
+void MainWindow::unitChanged(const QString& unit) {
+    if (!units_) return;
+    for (size_t i = 0; i < unitList_.size(); ++i)
+        if (PADR(unitList_[i].first, 15) == PADR(unit, 15)) units_->setCurrentIndex(int(i));
+    abbreviation_->setText(Session::current().XUSER_ABREVIA);
+}
+
+QAction* MainWindow::actionOf(int id) const {
+    std::function<QAction*(const QList<QAction*>&)> find =
+        [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* in = find(a->menu()->actions())) return in;
+            } else if (a->data().toInt() == id && !a->isSeparator()) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(menuBar()->actions());
+}
+
+void MainWindow::addNode(QMenu* into, const MenuNode& node) {
+    using K = MenuNode::Kind;
+    const Session& s = Session::current();
+    switch (node.kind) {
+        case K::Separator:
+            into->addSeparator();
+            return;
+        case K::Popup: {
+            QMenu* sub = into->addMenu(node.title);
+            for (const MenuNode& child : node.children) addNode(sub, child);
+            return;
+        }
+        case K::Label:
+            into->addAction(node.title);
+            return;
+        case K::Exit: {
+            QAction* a = into->addAction(node.title);
+            connect(
+                a, &QAction::triggered, this, [this] { requestClose(); }, Qt::QueuedConnection);
+            return;
+        }
+        case K::Option: {
+            QAction* a = into->addAction(node.title);
+            a->setData(node.id);
+            if (MenuTree::isRight(node.id)) {
+                a->setEnabled(!s.GET_RIGHTS(node.id));
+                if (s.GET_CHECKS(node.id)) {
+                    a->setCheckable(true);
+                    a->setChecked(true);
+                }
+            }
+            const MenuNode* n = &node;
+            connect(
+                a, &QAction::triggered, this, [this, n] { shell_.runOption(*n); },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
+}
+
+void MainWindow::menuChanged(int screenId, WDIAG* screen) {
+    QMenuBar* bar = menuBar();
+    const QList<QAction*> old = bar->actions();
+    bar->clear();
+    for (QAction* a : old)
+        if (a->menu()) a->menu()->deleteLater();
+    const Session& s = Session::current();
+    const auto& popups = shell_.menu().popups();
+    auto addPopup = [&](const MenuNode& p) {
+        QMenu* m = bar->addMenu(p.title);
+        for (const MenuNode& child : p.children) addNode(m, child);
+    };
+    if (!popups.empty()) addPopup(popups.front());
+
+    edit_ = bar->addMenu(QStringLiteral("Editar"));
+    const auto ops = shell_.editOperations(screenId);
+    if (ops.empty()) edit_->addAction(QStringLiteral("No hay operaciones asociadas"));
+    for (const MenuOperation& op : ops) {
+        if (op.separator()) {
+            edit_->addSeparator();
+            continue;
+        }
+        QAction* a = edit_->addAction(op.title);
+        a->setData(op.id);
+        if (MenuTree::isRight(op.id)) a->setEnabled(!s.GET_RIGHTS(op.id));
+        const int id = op.id;
+        connect(
+            a, &QAction::triggered, this,
+            [this, id, screen] {
+                // The screen may have closed since the bar was built.
+                for (WDIAG* open : openScreens())
+                    if (open == screen) shell_.runOperation(screen, id);
+            },
+            Qt::QueuedConnection);
+    }
+    for (size_t i = 1; i < popups.size(); ++i) addPopup(popups[i]);
+
+    QMenu* windows = bar->addMenu(QStringLiteral("Ventanas"));
+    connect(windows->addAction(QStringLiteral("Cascada")), &QAction::triggered, mdi_,
+            &QMdiArea::cascadeSubWindows);
+    connect(windows->addAction(QStringLiteral("Comparativo")), &QAction::triggered, mdi_,
+            &QMdiArea::tileSubWindows);
+    windows->addAction(QStringLiteral("Acomodar Iconos"));
+    connect(windows->addAction(QStringLiteral("Cerrar Todos")), &QAction::triggered, mdi_,
+            &QMdiArea::closeAllSubWindows);
+
+    QMenu* about = bar->addMenu(QStringLiteral("Acerca de"));
+    about->addAction(QStringLiteral("Acerca &de"));
+    about->addAction(QStringLiteral("ADS Config."));
+}
+
+void MainWindow::requestClose() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (leaving_ || shell_.ended()) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    shell_.Salir();
+}
+
+void MainWindow::quit(int exitCode) {
+    leaving_ = true;
+    if (inactivity_) inactivity_->stop();
+    close();
+    if (onQuit)
+        onQuit(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
+}
+
+void MainWindow::disable() {
+    menuBar()->setEnabled(false);
+    if (toolbar_) toolbar_->setEnabled(false);
+    mdi_->setEnabled(false);
+}
+
+void MainWindow::restartInactivity() {
+    if (inactivity_ && !shell_.locked() && !leaving_) inactivity_->start();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            restartInactivity();
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+}  // namespace kovario

@@ -1,0 +1,130 @@
+#pragma once
+// The application object without windows: the login and what follows it
+// (Ingresar), the menu rebuilds (MenuSet), the dispatch of options and
+// "Editar" operations, the change of business unit, the session lock, the
+// forced exit and the ways out. The Qt main window (gui/) draws the bar and
+// the toolbar and calls these; the headless runner and the tests drive them too.
+
+#include "Login.h"
+#include "MenuTree.h"
+#include "SystemSettings.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <memory>
+
+namespace kovario {
+
+class TableRef;
+class WDIAG;
+
+// What the shell asks of the main window.
+class ShellHost {
+  public:
+    virtual ~ShellHost() = default;
+    // Rebuild the menu bar for the active screen (0 and nullptr: none).
+    virtual void menuChanged(int screenId, WDIAG* screen) = 0;
+    // The toolbar shows this business unit and the user's abbreviation.
+    virtual void unitChanged(const QString& unit) = 0;
+    // The close request of the frame (asks for confirmation).
+    virtual void requestClose() = 0;
+    // Ends the program's event loop with this exit code.
+    virtual void quit(int exitCode) = 0;
+    // Disables the main window: only leaving the program remains.
+    virtual void disable() {}
+};
+
+class ShellApp {
+  public:
+    static constexpr int kForcedExitTick = 60000;  // frame timer 2
+    static constexpr int kGraceTick = 30000;       // frame timer 3
+    static constexpr qint64 kGraceMs = 5 * 60 * 1000;
+    static constexpr int kLoginFileCheck = 20000;
+
+    ShellApp();
+    ~ShellApp();
+    ShellApp(const ShellApp&) = delete;
+    ShellApp& operator=(const ShellApp&) = delete;
+    static ShellApp* current();
+
+    // Start-up after the engine is open: DUMMYADS, F_SYS, DEFMAIL, FONTS, the
+    // local temporary directory and its cleaning. Loads the menu tree.
+    void prepare();
+    const SystemSettings& settings() const { return settings_; }
+    const MenuTree& menu() const { return menu_; }
+    void setHost(ShellHost* host) { host_ = host; }
+
+    // The login dialog XLOGINUSR; true when a user was accepted. False also
+    // when the program must end (the message was shown).
+    bool Login();
+    // After the login: VELLUMAR.ALV, the session record, the rights, the
+    // terminology, the password ageing. False when the program must end.
+    bool Ingresar();
+    // The renewal of an expired password (dialog ACT_CLAVE); true when renewed.
+    bool ACT_CLAVE(const QString& unit);
+    // Starts frame timer 2 (forced-exit check).
+    void startTimers();
+
+    // MenuSet: rebuilds the bar for the active screen.
+    void MenuSet(int screenId, WDIAG* screen);
+    // The "Editar" operations of a screen id (empty: "No hay operaciones asociadas").
+    std::vector<MenuOperation> editOperations(int screenId) const;
+    // Runs the item of the bar with this id, as a posted command does.
+    void dispatch(int id);
+    // A toolbar option button: nothing when its option is greyed.
+    void DO_RUN(int id);
+    void runOption(const MenuNode& node);
+    void runOperation(WDIAG* screen, int id);
+
+    // The change of business unit from the toolbar ("Acceso a Compañía").
+    // True when the session now works in `unit`.
+    bool CHANGE_NEGOCIO(const QString& unit);
+    // The session lock (dialog BLOQ_SESSION); returns when unlocked, or ends the program.
+    void BLOQ_SESSION();
+    // After the password attempts of the menu change ran out.
+    void lockApplication();
+    bool applicationLocked() const { return appLocked_; }
+    bool locked() const { return locked_; }
+
+    // The forced-exit check (timer 2) and the grace check (timer 3).
+    void CHECK_QUIT();
+    void graceTick();
+    bool exitAnnounced() const { return announced_; }
+    // The window "ADVERTENCIA" and its lines (nothing when it is not open).
+    QStringList alarmLines() const;
+
+    // Confirmation and exit; Exit (with logout); EXIT_LOGIN (without).
+    void Salir();
+    void Exit();
+    void EXIT_LOGIN();
+    void LOGOUT_USER();
+    bool ended() const { return ended_; }
+    int exitCode() const { return exitCode_; }
+
+    // Business units in the order of NEGOCIOS: code and description.
+    static std::vector<std::pair<QString, QString>> LOAD_NEGOCIOS();
+
+  private:
+    void stopTimers();
+    void end(int code);
+    void readUnitSettings();
+    bool ageing();
+
+    MenuTree menu_;
+    SystemSettings settings_;
+    ShellHost* host_ = nullptr;
+    std::unique_ptr<TableRef> dummy_;
+    int timer2_ = 0, timer3_ = 0;
+    bool announced_ = false;
+    bool supervisorWarned_ = false;
+    QDateTime announcedAt_;
+    class Alarm;
+    std::unique_ptr<Alarm> alarm_;
+    bool locked_ = false;
+    bool appLocked_ = false;
+    bool ended_ = false;
+    bool loggedIn_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace kovario

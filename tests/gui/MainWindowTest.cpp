@@ -1,0 +1,154 @@
+// The main window with real widgets: login through XLOGINUSR, the menu greyed
+// by the rights, an option opened from the menu, its "Editar" operations, and
+// the exit through "Salir" with the session's exit time written.
+
+#include "CatalogScreen.h"
+#include "DialogTemplate.h"
+#include "Installation.h"
+#include "MainWindow.h"
+#include "QtFrontEnd.h"
+#include "Screens.h"
+#include "Session.h"
+#include "Setup.h"
+#include "TableLayer.h"
+#include "WDIAG.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace kovario;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        session = Installation::open(dir.path());
+        initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
+        addUser(QStringLiteral("01"), QStringLiteral("CAJERO"), QStringLiteral("Cajero Uno"),
+                QStringLiteral("CAJ"), QStringLiteral("clave456"), false);
+        Session::current().reset();
+        session->setUi(&fe);
+        registerCatalogScreens();
+        shell = std::make_unique<ShellApp>();
+        shell->prepare();
+        window = std::make_unique<MainWindow>(*shell, fe);
+        window->onQuit = [this](int code) { quitCode = code; };
+    }
+    void TearDown() override {
+        closeAllScreens();
+        window.reset();
+        shell.reset();
+        session->setUi(nullptr);
+    }
+
+    // Runs `act` on the modal dialog `name` as soon as it is open.
+    void onDialog(const QString& name, std::function<void(Form&)> act) {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [this, name, act, poll] {
+            Form* f = fe.topForm();
+            if (f && f->templ().name == name && !f->closed())
+                act(*f);
+            else
+                QTimer::singleShot(5, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+    // Answers the next message box with `button`, remembering its text.
+    void answerNextMessage(int button) {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [this, button, poll] {
+            if (fe.messageOpen())
+                fe.answerMessage(button);
+            else
+                QTimer::singleShot(5, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+    void login(const QString& name, const QString& password) {
+        onDialog(QStringLiteral("XLOGINUSR"), [=](Form& f) {
+            f.setText(500, name);
+            f.setText(501, password);
+            f.press(IDOK);
+        });
+        ASSERT_TRUE(shell->Login());
+        ASSERT_TRUE(shell->Ingresar());
+        window->start(false);
+    }
+    static QStringList texts(QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator()) out << a->text();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataSession> session;
+    QtFrontEnd fe;
+    std::unique_ptr<ShellApp> shell;
+    std::unique_ptr<MainWindow> window;
+    int quitCode = -1;
+};
+
+TEST_F(MainWindowTest, ClerkSeesTheMenuGreyedAndTheItemsWithoutIdEnabled) {
+    login(QStringLiteral("cajero"), QStringLiteral("clave456"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Time Share VELLUMAR"));
+    ASSERT_NE(window->actionOf(5418), nullptr);
+    EXPECT_FALSE(window->actionOf(5418)->isEnabled());
+    EXPECT_FALSE(window->actionOf(2000)->isEnabled());
+    EXPECT_TRUE(window->actionOf(2904)->isEnabled());  // PERMISO1: may change his own password
+    QStringList titles;
+    for (QAction* a : window->menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{"&Archivo", "Editar"}));
+    EXPECT_EQ(titles.mid(titles.size() - 2), (QStringList{"Ventanas", "Acerca de"}));
+    EXPECT_EQ(texts(window->editMenu()), QStringList{"No hay operaciones asociadas"});
+    EXPECT_EQ(window->findChild<QObject*>(QStringLiteral("999"))->property("text").toString(),
+              "CAJ");
+    // A toolbar button of an option the clerk lacks does nothing.
+    shell->DO_RUN(5703);
+    QApplication::processEvents();
+    EXPECT_TRUE(openScreens().empty());
+}
+
+TEST_F(MainWindowTest, SupervisorOpensAScreenFromTheMenuSeesItsOperationsAndLeaves) {
+    login(QStringLiteral("SUPERVISOR"), QStringLiteral("clave123"));
+    QAction* products = window->actionOf(5418);
+    ASSERT_NE(products, nullptr);
+    ASSERT_TRUE(products->isEnabled());
+    products->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_EQ(openScreens().front()->dialogName(), QStringLiteral("PROD_TS"));
+    EXPECT_EQ(texts(window->editMenu()), (QStringList{"Agregar", "Modificar", "Borrar"}));
+    {
+        TableRef log(nullptr, QStringLiteral("LOG_DIAG"));
+        log->GoBottom();
+        EXPECT_EQ(log->Num("ID_DIAG").toLongLong(), 5418);
+        EXPECT_EQ(log->Str("DIALOGO"), QStringLiteral("PROD_TS"));
+    }
+    // An option whose screen is not part of this version says so.
+    answerNextMessage(IDOK);
+    window->actionOf(5717)->trigger();
+    QApplication::processEvents();
+
+    // Cancel keeps the program; OK leaves with the exit time written.
+    answerNextMessage(IDCANCEL);
+    window->close();
+    EXPECT_EQ(quitCode, -1);
+    answerNextMessage(IDOK);
+    window->close();
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_TRUE(shell->ended());
+    TableRef log(nullptr, QStringLiteral("LOG_E_S"));
+    log->GoTo(Session::current().XREC_E_S);
+    EXPECT_TRUE(log->Date("FECHA_SAL").isValid());
+    EXPECT_FALSE(log->Str("HORA_SAL").isEmpty());
+}
+
+}  // namespace
