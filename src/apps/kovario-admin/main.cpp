@@ -6,6 +6,7 @@
 #include "Headless.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ReceivablesScreens.h"
 #include "ServicesScreens.h"
 #include "DemoData.h"
 #include "Installation.h"
@@ -94,6 +95,7 @@ int runScript(DataSession& session, const QString& text) {
     Installation::createTables(session, declareAllTables());
     registerCatalogScreens();
     registerServicesScreens();
+    registerReceivablesScreens();
     registerShellScreens();
     HeadlessFrontEnd fe;
     session.setUi(&fe);

@@ -13,6 +13,7 @@
 #include "Setup.h"
 #include "Shell.h"
 #include "ShellScreens.h"
+#include "ReceivablesScreens.h"
 #include "ServicesScreens.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     registerCatalogScreens();
     registerShellScreens();
     registerServicesScreens();
+    registerReceivablesScreens();
 
     ShellApp shell;
     shell.prepare();
