@@ -8,12 +8,14 @@
 #include "FrontEnd.h"
 #include "Installation.h"
 #include "MainWindow.h"
+#include "PredetScreen.h"
+#include "PrintRender.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
+#include "ServicesScreens.h"
 #include "Setup.h"
 #include "Shell.h"
 #include "ShellScreens.h"
-#include "ServicesScreens.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     registerCatalogScreens();
     registerShellScreens();
     registerServicesScreens();
+    registerPrintingScreens();
+    installQtPrintServices();
 
     ShellApp shell;
     shell.prepare();
