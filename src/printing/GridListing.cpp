@@ -1,9 +1,16 @@
 #include "GridListing.h"
 
 #include "Browse.h"
+#include "Form.h"
+#include "FrontEnd.h"
 #include "Picture.h"
 #include "PrinterFunction.h"
+#include "SafeFile.h"
 #include "WDBTABLE.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
 
 #include <algorithm>
 
@@ -33,11 +40,11 @@ QString numberPicture(const Decimal& n, int width) {
 }
 }  // namespace
 
-long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title) {
+long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title, bool fromCurrent) {
     WDBTABLE* t = grid.table();
     if (!t || !job.Can_Print) return -1;
     const long long back = t->RecNo();
-    t->GoTop();
+    if (!fromCurrent || !grid.syncTable()) t->GoTop();
     const auto& columns = grid.columns();
     Layout lay;
     double at = 0;
@@ -69,7 +76,7 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title) 
         job.SUBRAYA(row, 0, at);
         job.moveToRow(row + 0.5);
     };
-    if (!job.START_DOC(title)) return -1;
+    if (!job.START_DOC(title, true)) return -1;
     job.START_PAGE();
     job.runHeader(header);
     long long rows = 0;
@@ -95,14 +102,84 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title) 
     return job.Can_Print ? rows : -1;
 }
 
-QString DBF_OB(Browse& grid, const QString& title, const QString& fileName) {
+QString DBF_OB(Browse& grid, const QString& title, const QString& fileName, const QString& folder,
+               bool fromCurrent) {
     PrinterFunction job;
-    job.SET_OUTPUT_TO_XLS(fileName);
+    job.SET_OUTPUT_TO_XLS(fileName, folder);
     job.TitleT1 = title;
-    if (LIST_BROWSE(grid, job, title) < 0) return {};
+    if (LIST_BROWSE(grid, job, title, fromCurrent) < 0) return {};
     const QString file = job.ResultFile;
     job.RESETPRINT();
     return file;
+}
+
+namespace {
+// "T" + seven digits from the seconds of the day + ".XLS", not yet taken in
+// `dir` (the workbook itself is created exclusively when it is written).
+QString proposedName(const QString& dir) {
+    long long n = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    for (int attempt = 0; attempt < 10000; ++attempt, ++n) {
+        const QString base = QStringLiteral("T%1").arg(n % 10000000, 7, 10, QChar(u'0'));
+        if (!QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".XLS"))) &&
+            !QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".XLSX"))))
+            return base + QStringLiteral(".XLS");
+    }
+    return {};
+}
+
+QString gridTitle(const Browse& grid) {
+    const QString caption = grid.form() ? grid.form()->caption().trimmed() : QString();
+    return caption.isEmpty() ? QStringLiteral("Listado") : caption;
+}
+}  // namespace
+
+void PRINT_GRID(Browse& grid) {
+    PrinterFunction job;
+    if (!job.SETUPPRINTER()) return;
+    LIST_BROWSE(grid, job, gridTitle(grid));
+    job.RESETPRINT();
+}
+
+void EXPORT_GRID(Browse& grid) {
+    DBF_OB_DIALOG(grid, gridTitle(grid));
+}
+
+int DBF_OB_DIALOG(Browse& grid, const QString& title) {
+    return DIALOG_BOX(QStringLiteral("DBF_OB"), [&](Form& f, int msg, int id, int) -> int {
+        if (msg == WM_INITDIALOG) {
+            f.setText(501, QDir::toNativeSeparators(printTempDirectory()));
+            f.setText(502, proposedName(printTempDirectory()));
+            return 1;
+        }
+        if (msg != WM_COMMAND) return 0;
+        if (id == IDCANCEL) {
+            EndDialog(f, IDCANCEL);
+            return 1;
+        }
+        if (id != IDOK) return 0;
+        const QString folder = f.text(501).trimmed(), name = f.text(502).trimmed();
+        if (name.isEmpty()) {
+            MESSAGE_BOX(QStringLiteral("Debe definir el nombre del archivo Destino"),
+                        QStringLiteral("Error"), MB_ERROR);
+            return 1;
+        }
+        if (folder.isEmpty()) {
+            MESSAGE_BOX(QStringLiteral("Debe definir la Carpeta Destino"), QStringLiteral("Error"),
+                        MB_ERROR);
+            return 1;
+        }
+        if (!QFileInfo(folder).isDir()) {
+            MESSAGE_BOX(QStringLiteral("La Carpeta Destino no existe: ") + folder,
+                        QStringLiteral("Error"), MB_ERROR);
+            return 1;
+        }
+        const QString file = DBF_OB(grid, title, name, folder, true);
+        if (file.isEmpty()) return 1;  // the job told why
+        MESSAGE_BOX(QStringLiteral("Archivo generado: ") + QDir::toNativeSeparators(file),
+                    QStringLiteral("Aviso"), MB_INFO);
+        EndDialog(f, IDOK);
+        return 1;
+    });
 }
 
 }  // namespace kovario

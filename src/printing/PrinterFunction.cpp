@@ -7,6 +7,7 @@
 #include "SafeFile.h"
 #include "Text.h"
 #include "Traduct.h"
+#include "WAIT.h"
 #include "XlsxOutput.h"
 
 #include <QDir>
@@ -73,19 +74,19 @@ void PrinterFunction::applyChoice(const PrinterChoice& choice) {
     do_email = choice.output == O::ExcelMail || choice.output == O::PdfMail;
 }
 
-void PrinterFunction::SET_OUTPUT_TO_XLS(const QString& fileName) {
+void PrinterFunction::SET_OUTPUT_TO_XLS(const QString& fileName, const QString& folder) {
     PrinterChoice c;
     c.output = PrinterChoice::Output::Excel;
     applyChoice(c);
     xlsxName_ = fileName;
+    xlsxDir_ = folder;
 }
 
 void PrinterFunction::setTarget(std::unique_ptr<PrintTarget> target) { target_ = std::move(target); }
 
 // ---------------------------------------------------------------- page loop
 
-bool PrinterFunction::START_DOC(const QString& documentName, bool showProgress) {
-    (void)showProgress;
+bool PrinterFunction::START_DOC(const QString& documentName, bool withProgress) {
     if (!Can_Print) return false;
     doc_ = PageDocument{};
     doc_.name = documentName;
@@ -121,11 +122,30 @@ bool PrinterFunction::START_DOC(const QString& documentName, bool showProgress) 
     Paginas = 0;
     started_ = true;
     ended_ = false;
+    if (withProgress) showProgress();
     return true;
+}
+
+// ---------------------------------------------------------------- progress
+
+void PrinterFunction::showProgress() {
+    if (!FrontEnd::hasCurrent() || progress_) return;
+    progress_ = std::make_unique<WAIT>();
+    progress_->setCaption(QStringLiteral("Imprimiendo..."));
+    progress_->PUT_TEXT(QStringLiteral("Imprimiendo..."), doc_.name, QString(), QString(), true);
+}
+
+void PrinterFunction::closeProgress() {
+    progress_.reset();
 }
 
 bool PrinterFunction::ready() {
     if (!Can_Print) return false;
+    if (progress_ && !progress_->CANPRINT()) {  // "Cancelar " stops the job
+        Can_Print = false;
+        closeProgress();
+        return false;
+    }
     if (!started_ && !START_DOC(TitleT1)) return false;
     if (!pageOpen_) START_PAGE();
     return Can_Print;
@@ -137,6 +157,9 @@ void PrinterFunction::START_PAGE() {
     if (pageOpen_) return;
     doc_.pages.emplace_back();
     ++Paginas;
+    if (progress_)
+        progress_->PUT_TEXT(QString(), QString(),
+                            QStringLiteral("Página: ") + QString::number(Paginas));
     PRow = 0;
     PCol = 0;
     YPos = p_Offset * Height;
@@ -182,12 +205,14 @@ void PrinterFunction::runHeader(const std::function<void()>& header) {
 void PrinterFunction::END_DOC() {
     if (!started_ || ended_) return;
     ended_ = true;
+    if (progress_ && !progress_->CANPRINT()) Can_Print = false;
+    closeProgress();
     if (!Can_Print) return;
     pageOpen_ = false;
     doc_.smallest = Smallest;
     if (To_Excel) {
         if (!xlsx_) xlsx_ = std::make_unique<XlsxOutput>();
-        const QString dir = printTempDirectory();
+        const QString dir = xlsxDir_.isEmpty() ? printTempDirectory() : xlsxDir_;
         ResultFile = xlsxName_.trimmed().isEmpty()
                          ? createFreeTName(dir, QStringLiteral(".XLSX"))
                          : createExclusive(dir, withExtension(xlsxName_, QStringLiteral(".XLSX")));
@@ -213,6 +238,7 @@ void PrinterFunction::END_DOC() {
 
 bool PrinterFunction::RESETPRINT() {
     if (started_ && !ended_) END_DOC();
+    closeProgress();
     const bool ok = Can_Print && started_;
     if (ok && choice_.output == PrinterChoice::Output::Preview && !To_Excel && PrintServices::get().preview)
         PrintServices::get().preview(doc_);

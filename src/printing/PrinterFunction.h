@@ -16,6 +16,7 @@ namespace kovario {
 
 class XlsxOutput;
 class PrinterFunction;
+class WAIT;
 
 // A message of the printing layer: a message box when a front end is there.
 void printMessage(const QString& text, const QString& title);
@@ -109,12 +110,12 @@ public:
     bool SETUPPRINTER(int kind = 0, bool restricted = false);
     void applyChoice(const PrinterChoice& choice);
     // Directs the job to a workbook without the dialog. The name is reduced to
-    // a safe base name in the temporary directory.
-    void SET_OUTPUT_TO_XLS(const QString& fileName = QString());
+    // a safe base name in `folder` (the temporary directory when empty).
+    void SET_OUTPUT_TO_XLS(const QString& fileName = QString(), const QString& folder = QString());
     void setTarget(std::unique_ptr<PrintTarget> target);
 
     // --- the page loop ---
-    bool START_DOC(const QString& documentName, bool showProgress = false);
+    bool START_DOC(const QString& documentName, bool withProgress = false);
     void START_PAGE();
     // Breaks the page when it is 90 % full (times factor); true when it did.
     bool NEXT_PAGE(const std::function<void()>& header, bool footer = true, double factor = 1);
@@ -172,6 +173,8 @@ public:
     bool inHeader() const { return inHeader_; }
     bool pageOpen() const { return pageOpen_; }
     XlsxOutput* xlsx() const { return xlsx_.get(); }
+    // The "Imprimiendo..." window while a job started with progress runs.
+    WAIT* progress() const { return progress_.get(); }
     // Time between the attempts to open the device (500 ms; tests use 0).
     int retryDelayMs = 500;
     // Clock of the header's time stamp.
@@ -188,12 +191,17 @@ private:
                  const Value& value);
     void footer();
     static QString withExtension(const QString& name, const QString& ext);
+    void showProgress();
+    void closeProgress();
 
     PageDocument doc_;
     std::unique_ptr<PrintTarget> target_;
     std::unique_ptr<XlsxOutput> xlsx_;
     PrinterChoice choice_{PrinterChoice::Output::Printer};
     QString xlsxName_;
+    QString xlsxDir_;
+    std::unique_ptr<WAIT> progress_;
+    QDateTime progressStart_;
     unsigned printouts_ = 0;
     FontSpec font_;
     PrintFont grid_ = PrintFont::P;

@@ -1,5 +1,7 @@
 #include "Browse.h"
 
+#include "GridReports.h"
+
 #include "Form.h"
 #include "FrontEnd.h"
 #include "Picture.h"
@@ -527,10 +529,15 @@ bool Browse::scanPattern(const QString& from, const QString& to, bool downward, 
 }
 
 QStringList Browse::contextMenu() const {
-    QStringList m{QStringLiteral("Exportar a Excel"),        QStringLiteral("-"),
-                  QStringLiteral("Tipo de Letra de Despliegue"), QStringLiteral("-"),
-                  QStringLiteral("Buscar Dato..."),          QStringLiteral("Buscar Fecha..."),
-                  QStringLiteral("Guardar Dato p/Búsqueda"), QStringLiteral("Limpiar Búsquedas")};
+    QStringList m{QStringLiteral("Exportar a Excel"),
+                  QStringLiteral("Imprimir Listado"),
+                  QStringLiteral("-"),
+                  QStringLiteral("Tipo de Letra de Despliegue"),
+                  QStringLiteral("-"),
+                  QStringLiteral("Buscar Dato..."),
+                  QStringLiteral("Buscar Fecha..."),
+                  QStringLiteral("Guardar Dato p/Búsqueda"),
+                  QStringLiteral("Limpiar Búsquedas")};
     const QStringList& saved = UiGlobals::get().XSEARCHOB;
     if (!saved.isEmpty()) m << QStringLiteral("-");
     for (const QString& s : saved) m << u'>' + s.left(40);
@@ -567,6 +574,10 @@ void Browse::runMenu(const QString& entry) {
             MESSAGE_BOX(QStringLiteral("No Clipboard available"), QStringLiteral("Error"), MB_ERROR);
     } else if (entry == u"Limpiar Búsquedas") {
         g.XSEARCHOB.clear();
+    } else if (entry == u"Exportar a Excel") {
+        if (GridReports::get().exportSheet) GridReports::get().exportSheet(*this);
+    } else if (entry == u"Imprimir Listado") {
+        if (GridReports::get().print) GridReports::get().print(*this);
     } else if (entry.startsWith(u'>')) {
         const QString label = entry.mid(1);
         for (const QString& s : g.XSEARCHOB)
@@ -576,8 +587,12 @@ void Browse::runMenu(const QString& entry) {
             }
         MESSAGE_BOX(QStringLiteral("Debe guardar primero un Dato por buscar..."), QStringLiteral("Error"), MB_ERROR);
     }
-    // "Exportar a Excel" belongs to the reporting layer; "Tipo de Letra de
-    // Despliegue" is offered without effect in this module.
+    // "Tipo de Letra de Despliegue" is offered without effect in this module.
+}
+
+GridReports& GridReports::get() {
+    static GridReports reports;
+    return reports;
 }
 
 void Browse::timerTick() {

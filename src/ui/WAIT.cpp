@@ -53,6 +53,10 @@ bool WAIT::command(Form&, int id) {
     return true;
 }
 
+void WAIT::setCaption(const QString& caption) {
+    if (form_) form_->setCaption(caption);
+}
+
 void WAIT::TERMINAR() {
     if (timer_) FrontEnd::current().stopTimer(timer_);
     timer_ = 0;

@@ -27,8 +27,11 @@ public:
     void tick();
     void cancel();
     bool command(Form& form, int id) override;
+    // The window's title (the template's caption until set).
+    void setCaption(const QString& caption);
+    Form* window() const { return form_.get(); }
 
-private:
+  private:
     Form* owner_;
     bool ownerWasEnabled_ = true;
     std::unique_ptr<Form> form_;

@@ -3,13 +3,16 @@
 #include "AllTables.h"
 #include "CatalogScreen.h"
 #include "Csv.h"
+#include "DemoData.h"
 #include "Headless.h"
+#include "Installation.h"
+#include "PageModel.h"
+#include "PredetScreen.h"
+#include "PrinterFunction.h"
 #include "Screens.h"
 #include "Script.h"
 #include "ReceivablesScreens.h"
 #include "ServicesScreens.h"
-#include "DemoData.h"
-#include "Installation.h"
 #include "Setup.h"
 #include "ShellScreens.h"
 #include "TableLayer.h"
@@ -97,6 +100,7 @@ int runScript(DataSession& session, const QString& text) {
     registerServicesScreens();
     registerReceivablesScreens();
     registerShellScreens();
+    registerPrintingScreens();
     HeadlessFrontEnd fe;
     session.setUi(&fe);
     auto print = [](const QString& line) {
@@ -106,6 +110,8 @@ int runScript(DataSession& session, const QString& text) {
     fe.onMessage = [&](const QString& title, const QString& body) {
         print(QStringLiteral("MENSAJE [%1] %2").arg(title, QString(body).replace(u'\r', u' ')));
     };
+    // Without a display a report's preview is its text.
+    PrintServices::get().preview = [&](PageDocument& doc) { print(toPlainText(doc)); };
     ScriptRunner runner(text.split(u'\n'), print);
     fe.setScript(&runner);
     runner.runAll();

@@ -8,13 +8,16 @@
 #include "FrontEnd.h"
 #include "Installation.h"
 #include "MainWindow.h"
+#include "PredetScreen.h"
+#include "PrintRender.h"
 #include "QtFrontEnd.h"
+#include "ReceivablesScreens.h"
 #include "Screens.h"
+#include "ServicesScreens.h"
 #include "Setup.h"
 #include "Shell.h"
 #include "ShellScreens.h"
-#include "ReceivablesScreens.h"
-#include "ServicesScreens.h"
+
 
 #include <QApplication>
 #include <QMessageBox>
@@ -53,6 +56,8 @@ int main(int argc, char** argv) {
     registerShellScreens();
     registerServicesScreens();
     registerReceivablesScreens();
+    registerPrintingScreens();
+    installQtPrintServices();
 
     ShellApp shell;
     shell.prepare();
