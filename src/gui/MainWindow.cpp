@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "LogViewers.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
 #include "Session.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -85,9 +87,10 @@ void MainWindow::start(bool fade) {
             shell_.BLOQ_SESSION();
             restartInactivity();
         });
-        qApp->installEventFilter(this);
         restartInactivity();
     }
+    // Activity for the inactivity lock, right-clicks on menu items for capture mode.
+    qApp->installEventFilter(this);
 
     const Session& session = Session::current();
     if (fade && session.XDOTRANSPARENCY == 1 && session.XREMOTE_SESSION == 0) {
@@ -175,6 +178,10 @@ void MainWindow::addNode(QMenu* into, const MenuNode& node) {
             return;
         case K::Popup: {
             QMenu* sub = into->addMenu(node.title);
+            // The item highlighted last, for the right-click of capture mode
+            // (a submenu is not an item).
+            connect(sub, &QMenu::hovered, this,
+                    [this](QAction* a) { highlighted_ = a->menu() ? 0 : a->data().toInt(); });
             for (const MenuNode& child : node.children) addNode(sub, child);
             return;
         }
@@ -191,7 +198,7 @@ void MainWindow::addNode(QMenu* into, const MenuNode& node) {
             QAction* a = into->addAction(node.title);
             a->setData(node.id);
             if (MenuTree::isRight(node.id)) {
-                a->setEnabled(!s.GET_RIGHTS(node.id));
+                a->setEnabled(!s.menuGreyed(node.id));
                 if (s.GET_CHECKS(node.id)) {
                     a->setCheckable(true);
                     a->setChecked(true);
@@ -254,7 +261,7 @@ void MainWindow::menuChanged(int screenId, WDIAG* screen) {
 
     QMenu* about = bar->addMenu(QStringLiteral("Acerca de"));
     about->addAction(QStringLiteral("Acerca &de"));
-    about->addAction(QStringLiteral("ADS Config."));
+    connect(about->addAction(QStringLiteral("ADS Config.")), &QAction::triggered, this, [] { ADS_xINFO(); });
 }
 
 void MainWindow::requestClose() {
@@ -292,8 +299,26 @@ void MainWindow::restartInactivity() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonPress: {
+            // The right button released over a menu item, or pressed on the
+            // frame afterwards, acts on the item highlighted last: its capture
+            // mark, or (for a supervisor) its usage view.
+            const auto* me = static_cast<QMouseEvent*>(e);
+            const bool overMenu = qobject_cast<QMenu*>(watched) && e->type() == QEvent::MouseButtonRelease;
+            const bool onFrame = watched == this && e->type() == QEvent::MouseButtonPress;
+            const Session& s = Session::current();
+            if (me->button() == Qt::RightButton && (overMenu || onFrame) && highlighted_ > 0 &&
+                (s.captureMode || s.XSUPERACCESS == 1)) {
+                const int id = highlighted_;
+                // The bar is rebuilt: not from inside the menu's own event.
+                QTimer::singleShot(0, this, [this, id] { shell_.menuRightClick(id); });
+                if (overMenu) return true;
+            }
+            if (e->type() == QEvent::MouseButtonPress) restartInactivity();
+            break;
+        }
         case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
         case QEvent::Wheel:
             restartInactivity();
             break;

@@ -66,6 +66,7 @@ class MainWindow : public QMainWindow, public ShellHost {
     std::vector<std::pair<QString, QString>> unitList_;
     QTimer* inactivity_ = nullptr;
     bool leaving_ = false;
+    int highlighted_ = 0;  // option id of the menu item highlighted last
 };
 
 }  // namespace kovario

@@ -21,6 +21,15 @@ void Session::setCheck(int id, bool on) {
     if (id >= kFirstOption && id <= kLastOption) MENU_CHK[id - kFirstOption] = on;
 }
 
+bool Session::menuGreyed(int id) const {
+    if (!GET_RIGHTS(id)) return false;
+    return !(id >= kFirstOption && id <= kLastOption && MENU_UNGREY[id - kFirstOption]);
+}
+
+void Session::setUngreyed(int id, bool on) {
+    if (id >= kFirstOption && id <= kLastOption) MENU_UNGREY[id - kFirstOption] = on;
+}
+
 void Session::reset() { *this = Session(); }
 
 }  // namespace kovario

@@ -53,6 +53,10 @@ public:
     static constexpr int kLastOption = 7000;
     std::vector<bool> MENU_VEC = std::vector<bool>(kLastOption - kFirstOption + 1, false);
     std::vector<bool> MENU_CHK = std::vector<bool>(kLastOption - kFirstOption + 1, false);
+    // Capture mode (designing rights): items shown ungreyed without being
+    // granted; dispatch still checks MENU_VEC.
+    bool captureMode = false;
+    std::vector<bool> MENU_UNGREY = std::vector<bool>(kLastOption - kFirstOption + 1, false);
     QString ACT_USER;
     int ACT_UID = 0;
     QString ACT_NEG;
@@ -61,6 +65,9 @@ public:
     // True when the option must be shown greyed (not granted).
     bool GET_RIGHTS(int id) const;
     bool GET_CHECKS(int id) const;
+    // Whether the menu shows the item greyed: not granted and not ungreyed for a design.
+    bool menuGreyed(int id) const;
+    void setUngreyed(int id, bool on);
     void setCheck(int id, bool on);
     void reset();  // back to the initial values (tests, logout)
 };

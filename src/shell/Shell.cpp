@@ -1,7 +1,9 @@
 #include "Shell.h"
 
 #include "DialogTemplate.h"
+#include "ErrorHandler.h"
 #include "FrontEnd.h"
+#include "LogViewers.h"
 #include "ProfileIni.h"
 #include "Screens.h"
 #include "TableLayer.h"
@@ -72,6 +74,7 @@ ShellApp* ShellApp::current() {
 
 void ShellApp::prepare() {
     Session& s = Session::current();
+    ERRORSYS();
     // DUMMYADS stays open while the program runs.
     if (IS_FILE(QStringLiteral("DUMMYADS")))
         dummy_ = std::make_unique<TableRef>(this, QStringLiteral("DUMMYADS"));
@@ -235,6 +238,27 @@ void ShellApp::MenuSet(int screenId, WDIAG* screen) {
     g.XCONSTRUCTINGMENU = 1;
     if (host_) host_->menuChanged(screenId, screen);
     g.XCONSTRUCTINGMENU = 0;
+}
+
+void ShellApp::menuMarksChanged() {
+    WDIAG* screen = WDIAG::active();
+    MenuSet(screen ? screen->screenId() : 0, screen);
+}
+
+bool ShellApp::captureClick(int id) {
+    Session& s = Session::current();
+    if (!s.captureMode || !MenuTree::isRight(id)) return false;
+    s.setCheck(id, !s.GET_CHECKS(id));
+    menuMarksChanged();
+    return true;
+}
+
+bool ShellApp::menuRightClick(int id) {
+    if (captureClick(id)) return true;
+    const Session& s = Session::current();
+    if (s.captureMode || s.XSUPERACCESS != 1 || id <= 0) return false;
+    SHOW_LOG_DIAG(id);
+    return true;
 }
 
 std::vector<MenuOperation> ShellApp::editOperations(int screenId) const {
@@ -491,6 +515,12 @@ void ShellApp::EXIT_LOGIN() {
         closeSessionRecord(Session::current());
     }
     end(0);
+}
+
+void ShellApp::fatalExit() {
+    stopTimers();
+    loggedIn_ = false;
+    end(1);
 }
 
 void ShellApp::end(int code) {

@@ -67,6 +67,14 @@ class ShellApp {
 
     // MenuSet: rebuilds the bar for the active screen.
     void MenuSet(int screenId, WDIAG* screen);
+    // Redraws the bar after a change of ticks or greying (capture mode).
+    void menuMarksChanged();
+    // A right-click on the menu item `id` highlighted last: in capture mode
+    // toggles its tick and capture mark; true when it did.
+    bool captureClick(int id);
+    // The same right-click: in capture mode captureClick; otherwise, for a
+    // supervisor, the option's usage view. True when something happened.
+    bool menuRightClick(int id);
     // The "Editar" operations of a screen id (empty: "No hay operaciones asociadas").
     std::vector<MenuOperation> editOperations(int screenId) const;
     // Runs the item of the bar with this id, as a posted command does.
@@ -98,6 +106,9 @@ class ShellApp {
     void Exit();
     void EXIT_LOGIN();
     void LOGOUT_USER();
+    // The way out of the error window: the session record is already marked,
+    // the program ends with exit code 1.
+    void fatalExit();
     bool ended() const { return ended_; }
     int exitCode() const { return exitCode_; }
 

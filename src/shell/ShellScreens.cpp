@@ -5,6 +5,8 @@
 #include "Screens.h"
 #include "Shell.h"
 #include "TableLayer.h"
+#include "UsersScreen.h"
+#include "LogViewers.h"
 #include "Text.h"
 #include "Traduct.h"
 #include "WDIAG.h"
@@ -75,9 +77,69 @@ class CH_PASSWD : public WDIAG {
     PasswordChange change_;
 };
 
+// "Optimización de Archivo": removes the deleted records of a table and
+// rebuilds its indexes.
+class OPT_FILE : public WDIAG {
+  public:
+    static constexpr int kId = 3814;
+    explicit OPT_FILE(const QString& negocio) : WDIAG(negocio, kId) {}
+
+    void BindControls() override {
+        Form& f = *form();
+        f.clearList(501);
+        tables_ = TABLAS_BASES();
+        for (const QString& t : tables_) f.addListEntry(501, t);
+        BIND(201, [this] { optimize(); });
+        BIND(1, [this] { Terminar(); });
+    }
+
+  private:
+    void optimize() {
+        Form& f = *form();
+        const int i = f.listIndex(501);
+        const QString chosen = i >= 0 && i < tables_.size() ? tables_[i] : QString();
+        OPTIMIZA_ARCHIVO(chosen, [&f](const QString& name, const QString& progress) {
+            f.setText(502, name);
+            if (!progress.isEmpty()) f.setText(503, progress);
+        });
+    }
+
+    QStringList tables_;
+};
+
+// "Acceso Fecha/Hora": this session takes the workstation's date and time
+// instead of the server's.
+class FEC_HORA : public WDIAG {
+  public:
+    static constexpr int kId = 4660;
+    explicit FEC_HORA(const QString& negocio) : WDIAG(negocio, kId) {}
+
+    void BindControls() override {
+        form()->setChecked(1001, DataSession::current().XFEC_HORA_LOCAL == 1);
+        BIND(IDOK, [this] {
+            DataSession::current().XFEC_HORA_LOCAL = form()->isChecked(1001) ? 1 : 0;
+            Terminar();
+        });
+        BIND(IDCANCEL, [this] { Terminar(); });
+    }
+};
+
+template <class Screen>
+std::unique_ptr<WDIAG> openSimple(const QString& unit, const char* dialog) {
+    auto s = std::make_unique<Screen>(unit);
+    if (!s->Init(QString::fromLatin1(dialog))) return nullptr;
+    return s;
+}
+
 }  // namespace
 
 void registerShellScreens() {
+    REGISTER_SCREEN(QStringLiteral("OPT_FILE"), OPT_FILE::kId,
+                    [](const QString& unit) { return openSimple<OPT_FILE>(unit, "OPT_FILE"); });
+    REGISTER_SCREEN(QStringLiteral("FEC_HORA"), FEC_HORA::kId,
+                    [](const QString& unit) { return openSimple<FEC_HORA>(unit, "FEC_HORA"); });
+    registerUsersScreen();
+    registerLogViewers();
     REGISTER_SCREEN(QStringLiteral("CH_PASSWD"), CH_PASSWD::kId,
                     [](const QString& unit) -> std::unique_ptr<WDIAG> {
                         int user = 0;

@@ -101,6 +101,9 @@ struct UiGlobals {
     // The shell's login check for the script runner's "login UNIT USER PASSWORD";
     // true when the user was accepted (its messages are shown as usual).
     std::function<bool(const QString& unit, const QString& user, const QString& password)> loginCheck;
+    // The program's error handler for an exception that reached the event loop
+    // or the script runner: (what, where); false when the program is ending.
+    std::function<bool(const QString& what, const QString& where)> unexpectedError;
     static UiGlobals& get();
 };
 

@@ -95,6 +95,12 @@ bool ScriptRunner::step() {
         execute(*w);
     } catch (const DataError& e) {
         fail(e.message());
+    } catch (const std::exception& e) {
+        // Anything else is a fault of the program: the error handler shows it.
+        const QString what = QString::fromLocal8Bit(e.what());
+        fail(what);
+        const auto& handler = UiGlobals::get().unexpectedError;
+        if (handler && !handler(what, w->join(u' '))) return false;
     }
     return true;
 }

@@ -20,7 +20,14 @@ void must(bool ok, const QString& what) {
 }
 }  // namespace
 
-void installServerEngine() { Installation::setServerEngineFactory(pgEngineFactory()); }
+void installServerEngine() {
+    Installation::setServerEngineFactory(pgEngineFactory());
+    serverStatusProvider() = []() -> std::optional<ServerStatus> {
+        if (!DataSession::hasCurrent()) return std::nullopt;
+        auto* pg = dynamic_cast<PgEngine*>(&DataSession::current().engine());
+        return pg ? pg->serverStatus() : std::nullopt;
+    };
+}
 
 void writeServerAdsDef(const QString& home, const QString& conninfo) {
     const QString info = conninfo.trimmed();

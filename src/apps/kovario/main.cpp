@@ -3,6 +3,7 @@
 // main window until the user leaves.
 
 #include "AllTables.h"
+#include "Application.h"
 #include "CatalogScreen.h"
 #include "DataError.h"
 #include "FrontEnd.h"
@@ -26,7 +27,7 @@
 using namespace kovario;
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     app.setApplicationName(QStringLiteral("kovario"));
     QStringList args = app.arguments();
     QString homeArg;

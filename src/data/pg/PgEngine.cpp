@@ -556,6 +556,25 @@ bool PgEngine::inTransaction() const {
     return conn_->inTransaction();
 }
 
+std::optional<ServerStatus> PgEngine::serverStatus() {
+    try {
+        ServerStatus st;
+        st.version = conn_->run(QStringLiteral("version"), QStringLiteral("SHOW server_version"), PgParams()).text(0, 0);
+        // The clients of this database: the sessions of every workstation.
+        const PgResult r = conn_->run(
+            QStringLiteral("clients"),
+            QStringLiteral("SELECT coalesce(usename,''), coalesce(host(client_addr),'local'), "
+                           "coalesce(application_name,''), coalesce(state,''), coalesce(left(query,200),'') "
+                           "FROM pg_stat_activity WHERE datname = current_database() ORDER BY backend_start"),
+            PgParams());
+        for (int i = 0; i < r.rows(); ++i)
+            st.connections.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)});
+        return st;
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<QDateTime> PgEngine::serverNow() {
     try {
         // The date as text and the time as milliseconds since midnight, both

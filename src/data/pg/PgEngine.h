@@ -8,6 +8,7 @@
 // record number, so they die with the connection.
 
 #include "Installation.h"
+#include "ServerStatus.h"
 #include "StorageEngine.h"
 
 namespace kovario {
@@ -35,6 +36,8 @@ class PgEngine : public StorageEngine {
     void rollback() override;
     bool inTransaction() const override;
     std::optional<QDateTime> serverNow() override;
+    // The server's version and the clients of this database (pg_stat_activity).
+    std::optional<ServerStatus> serverStatus();
 
     // Server round trips made by this engine's connection so far.
     long long roundTrips() const;

@@ -1,0 +1,20 @@
+#include "Application.h"
+
+#include "FrontEnd.h"
+
+#include <exception>
+
+namespace kovario {
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        const auto& handler = UiGlobals::get().unexpectedError;
+        const QString where = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString();
+        if (!handler || !handler(QString::fromLocal8Bit(e.what()), where)) exit(1);
+        return false;
+    }
+}
+
+}  // namespace kovario

@@ -1,0 +1,15 @@
+#pragma once
+// The program's QApplication: an exception that escapes an event handler goes
+// to the error handler instead of ending the program unannounced.
+
+#include <QApplication>
+
+namespace kovario {
+
+class Application : public QApplication {
+  public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace kovario
