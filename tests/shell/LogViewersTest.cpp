@@ -134,6 +134,7 @@ TEST(ServerScreens, OnTheServerTheyShowItsVersionAndClients) {
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].startsWith("502 = ")) << printed[0].toStdString();
     EXPECT_GT(printed[0].size(), 6);
+    closeAllScreens();  // before the front end and the installation go
     inst.session().setUi(nullptr);
 }
 

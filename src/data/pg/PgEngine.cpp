@@ -565,7 +565,7 @@ std::optional<ServerStatus> PgEngine::serverStatus() {
             QStringLiteral("clients"),
             QStringLiteral("SELECT coalesce(usename,''), coalesce(host(client_addr),'local'), "
                            "coalesce(application_name,''), coalesce(state,''), coalesce(left(query,200),'') "
-                           "FROM pg_stat_activity WHERE datname = current_database() ORDER BY backend_start"),
+                           "FROM pg_stat_activity WHERE datname = current_database() AND backend_type = 'client backend' ORDER BY backend_start"),
             PgParams());
         for (int i = 0; i < r.rows(); ++i)
             st.connections.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)});
