@@ -44,7 +44,7 @@ class LogViewersTest : public ::testing::Test {
     void addError(const QString& hora, const QString& text, const QString& detail) {
         TableRef t(nullptr, "ERROR");
         ASSERT_TRUE(ADD_NEW_REC(t.get()));
-        t->FieldPut("FECHA", QDate(2024, 5, 10));
+        t->FieldPut("FECHA", XDATE());  // recent: the view's own opening must not reuse them
         t->FieldPut("HORA", hora);
         t->FieldPut("DESCRIP", text);
         t->FieldPut("DETALLE", detail);
@@ -81,7 +81,7 @@ TEST_F(LogViewersTest, TheSessionLogShowsTheLastSignOfLife) {
     {
         TableRef t(nullptr, "LOG_E_S");
         ASSERT_TRUE(ADD_NEW_REC(t.get()));
-        t->FieldPut("FECHA", QDate(2024, 5, 10));
+        t->FieldPut("FECHA", XDATE());  // recent: the view's own opening must not reuse them
         t->FieldPut("POLL_F", QDate(2024, 5, 10));
         t->FieldPut("POLL_H", QStringLiteral("11:30:05"));
         t->FieldPut("ERR_CHECK", QStringLiteral("*"));
@@ -180,7 +180,7 @@ TEST_F(LogViewersTest, TheUsageViewListsWhoOpenedTheOptionAndItsUsers) {
         t->FieldPut("NEGOCIO", unit);
         t->FieldPut("ID_DIAG", id);
         t->FieldPut("USUARIO", user);
-        t->FieldPut("FECHA", QDate(2024, 5, 10));
+        t->FieldPut("FECHA", XDATE());  // recent: the view's own opening must not reuse them
         t->FieldPut("HORA", hora);
         UNLOCK_NEW_REC(t.get());
     };
@@ -196,6 +196,15 @@ TEST_F(LogViewersTest, TheUsageViewListsWhoOpenedTheOptionAndItsUsers) {
     EXPECT_EQ(f.listCount(501), 3);
     EXPECT_EQ(f.listEntry(501, 1), "    MG María García");
     EXPECT_EQ(f.listEntry(501, 2), "    SUP Supervisor del Sistema");
+    // The grid shows the option's openings in this unit, then those of the chosen user.
+    ASSERT_NE(f.grid(700), nullptr);
+    EXPECT_EQ(f.grid(700)->visibleRows(10).size(), 3u);
+    f.setListIndex(501, 1);
+    f.press(501);
+    EXPECT_EQ(f.grid(700)->visibleRows(10).size(), 2u);
+    f.setListIndex(501, 0);
+    f.press(501);
+    EXPECT_EQ(f.grid(700)->visibleRows(10).size(), 3u);
 }
 
 }  // namespace
