@@ -7,6 +7,7 @@
 #include "Cxc.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
+#include "TestRecords.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 namespace kovario::test {
 
 inline const QString kUnit = PADR(QStringLiteral("01"), 15);
+
 
 class CxcTest : public ::testing::TestWithParam<QString> {
 protected:
@@ -37,31 +39,6 @@ protected:
                             {"LONG_MIN", 5}});
         addRow("T_REC_TS", {{"NEGOCIO", kUnit}, {"CODIGO", "02"}, {"DESCRIP", "Serial"}, {"SERIAL", "REC"}});
         addRow("T_REC_TS", {{"NEGOCIO", kUnit}, {"CODIGO", "03"}, {"DESCRIP", "Sin serial"}, {"SERIAL", "NOPE"}});
-    }
-
-    long long addRow(const QString& table, const std::vector<std::pair<QString, Value>>& fields) {
-        TableRef t(nullptr, table);
-        EXPECT_TRUE(ADD_NEW_REC(t.get()));
-        for (const auto& [f, v] : fields) t->FieldPut(f, v);
-        const long long recno = t->RecNo();
-        UNLOCK_NEW_REC(t.get());
-        return recno;
-    }
-
-    void setRecord(const QString& table, const QString& tag, const QString& key,
-                   const std::vector<std::pair<QString, Value>>& fields) {
-        TableRef t(nullptr, table, tag);
-        ASSERT_TRUE(t->Seek(key));
-        ASSERT_TRUE(LOCK_FOR_MODIFY(t.get()));
-        for (const auto& [f, v] : fields) t->FieldPut(f, v);
-        UNLOCK_FOR_MODIFY(t.get());
-    }
-
-    int count(const QString& table) {
-        TableRef t(nullptr, table);
-        int n = 0;
-        for (t->GoTop(); !t->Eof(); t->Skip()) ++n;
-        return n;
     }
 
     // A document of `monto` with no schedule (or the given one).

@@ -5,6 +5,7 @@
 #include "AllTables.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
+#include "TestRecords.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace kovario::test {
 
 inline const QString kUnit = PADR(QStringLiteral("01"), 15);
+
 
 class ServicesTest : public ::testing::TestWithParam<QString> {
 protected:
@@ -22,28 +24,12 @@ protected:
         addRow("NEGOCIOS", {{"CODIGO", QStringLiteral("01")}, {"DESCRIP", QStringLiteral("Empresa")}});
     }
 
-    long long addRow(const QString& table, const std::vector<std::pair<QString, Value>>& fields) {
-        TableRef t(nullptr, table);
-        EXPECT_TRUE(ADD_NEW_REC(t.get()));
-        for (const auto& [f, v] : fields) t->FieldPut(f, v);
-        const long long recno = t->RecNo();
-        UNLOCK_NEW_REC(t.get());
-        return recno;
-    }
-
     void setUnit(const std::vector<std::pair<QString, Value>>& fields) {
         TableRef t(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
         ASSERT_TRUE(t->Seek(kUnit));
         ASSERT_TRUE(LOCK_FOR_MODIFY(t.get()));
         for (const auto& [f, v] : fields) t->FieldPut(f, v);
         UNLOCK_FOR_MODIFY(t.get());
-    }
-
-    int count(const QString& table) {
-        TableRef t(nullptr, table);
-        int n = 0;
-        for (t->GoTop(); !t->Eof(); t->Skip()) ++n;
-        return n;
     }
 
     std::vector<RecordingUi::Shown>& messages() { return inst->ui().messages; }
