@@ -6,6 +6,7 @@
 #include "FrontEnd.h"
 #include "Picture.h"
 #include "QuickSearch.h"
+#include "TableLayer.h"
 #include "Text.h"
 #include "Traduct.h"
 #include "WDBTABLE.h"
@@ -242,6 +243,17 @@ std::vector<GridRow> Browse::visibleRows(int count) {
 
 void Browse::setCurrentColumn(int c) {
     if (c >= 1 && c <= int(columns_.size())) curCol_ = c;
+}
+
+bool Browse::DELETE_CURRENT(const QString& question) {
+    if (!syncTable()) return false;
+    if (MESSAGE_BOX(question, QStringLiteral("Advertencia"), MB_WARNING_OKCANCEL) != IDOK) return false;
+    if (!syncTable() || !LOCK_FOR_MODIFY(table_)) return false;
+    table_->Delete();
+    UNLOCK_FOR_MODIFY(table_);
+    addToRowCount(-1);
+    refresh();
+    return true;
 }
 
 bool Browse::syncTable() {

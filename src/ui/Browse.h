@@ -117,6 +117,9 @@ public:
     bool syncTable();
     // Re-reads after writes (the current record may have gone).
     void refresh();
+    // Asks `question` (title "Advertencia", OK/Cancel) and deletes the grid's
+    // current record under its lock; true when it was deleted.
+    bool DELETE_CURRENT(const QString& question);
 
     // Marks.
     std::vector<long long> GET_MARKS() const { return marks_; }

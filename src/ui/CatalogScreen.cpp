@@ -213,13 +213,7 @@ void CATALOGO::carryCode(const QString& oldCode, const QString& newCode) {
 }
 
 void CATALOGO::DEL_ITEM() {
-    if (!oB_->syncTable()) return;
-    if (MESSAGE_BOX(row_.deleteQuestion, QStringLiteral("Advertencia"), MB_WARNING_OKCANCEL) != IDOK) return;
-    if (!oB_->syncTable() || !LOCK_FOR_MODIFY(table_)) return;
-    table_->Delete();
-    UNLOCK_FOR_MODIFY(table_);
-    oB_->addToRowCount(-1);
-    oB_->refresh();
+    oB_->DELETE_CURRENT(row_.deleteQuestion);
 }
 
 void registerCatalogScreens() {

@@ -242,15 +242,7 @@ void CXC_CATALOGO::edit(bool adding) {
 }
 
 void CXC_CATALOGO::DEL_ITEM() {
-    if (!oB_->syncTable()) return;
-    if (MESSAGE_BOX(QStringLiteral("¿Desea borrar el item?"), QStringLiteral("Advertencia"),
-                    MB_WARNING_OKCANCEL) != IDOK)
-        return;
-    if (!oB_->syncTable() || !LOCK_FOR_MODIFY(table_)) return;
-    table_->Delete();
-    UNLOCK_FOR_MODIFY(table_);
-    oB_->addToRowCount(-1);
-    oB_->refresh();
+    oB_->DELETE_CURRENT(QStringLiteral("¿Desea borrar el item?"));
 }
 
 }  // namespace kovario

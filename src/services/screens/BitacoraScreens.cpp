@@ -71,15 +71,7 @@ void E_BITACORA::MOD_E_BITACORA() {
 }
 
 void E_BITACORA::DEL_E_BITACORA() {
-    if (!oB_->syncTable()) return;
-    if (MESSAGE_BOX(QStringLiteral("Desea borrar el registro?"), QStringLiteral("Advertencia"),
-                    MB_WARNING_OKCANCEL) != IDOK)
-        return;
-    if (!oB_->syncTable() || !LOCK_FOR_MODIFY(bitacora_)) return;
-    bitacora_->Delete();
-    UNLOCK_FOR_MODIFY(bitacora_);
-    oB_->addToRowCount(-1);
-    oB_->refresh();
+    if (!oB_->DELETE_CURRENT(QStringLiteral("Desea borrar el registro?"))) return;
     showNote();
 }
 

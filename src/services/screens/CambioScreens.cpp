@@ -240,15 +240,8 @@ void T_CAMBIO::editRate(bool adding) {
 }
 
 void T_CAMBIO::DEL_T_CAMBIO() {
-    if (!pairChosen() || !oB_->syncTable()) return;
-    if (MESSAGE_BOX(QStringLiteral("Desea borrar el tipo de Cambio?"), QStringLiteral("Advertencia"),
-                    MB_WARNING_OKCANCEL) != IDOK)
-        return;
-    if (!oB_->syncTable() || !LOCK_FOR_MODIFY(tcambio_)) return;
-    tcambio_->Delete();
-    UNLOCK_FOR_MODIFY(tcambio_);
-    oB_->addToRowCount(-1);
-    oB_->refresh();
+    if (!pairChosen()) return;
+    oB_->DELETE_CURRENT(QStringLiteral("Desea borrar el tipo de Cambio?"));
 }
 
 void NEG_CAMB::BindControls() {

@@ -129,15 +129,7 @@ void MONEDA::edit(bool adding) {
 }
 
 void MONEDA::DEL_MONEDA() {
-    if (!oB_->syncTable()) return;
-    if (MESSAGE_BOX(QStringLiteral("Desea borrar la Moneda?"), QStringLiteral("Advertencia"), MB_WARNING_OKCANCEL) !=
-        IDOK)
-        return;
-    if (!oB_->syncTable() || !LOCK_FOR_MODIFY(monedas_)) return;
-    monedas_->Delete();
-    UNLOCK_FOR_MODIFY(monedas_);
-    oB_->addToRowCount(-1);
-    oB_->refresh();
+    oB_->DELETE_CURRENT(QStringLiteral("Desea borrar la Moneda?"));
 }
 
 }  // namespace kovario

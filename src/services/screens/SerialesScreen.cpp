@@ -161,15 +161,7 @@ void MANT_SER::edit(bool adding) {
 }
 
 void MANT_SER::DEL_MANT_SER() {
-    if (!oB_->syncTable()) return;
-    if (MESSAGE_BOX(QStringLiteral("Desea borrar el Serial?"), QStringLiteral("Advertencia"), MB_WARNING_OKCANCEL) !=
-        IDOK)
-        return;
-    if (!oB_->syncTable() || !LOCK_FOR_MODIFY(seriales_)) return;
-    seriales_->Delete();
-    UNLOCK_FOR_MODIFY(seriales_);
-    oB_->addToRowCount(-1);
-    oB_->refresh();
+    oB_->DELETE_CURRENT(QStringLiteral("Desea borrar el Serial?"));
 }
 
 }  // namespace kovario
