@@ -23,6 +23,8 @@ DataSession::~DataSession() {
         if (XADSTRANS) engine_->rollback();
     } catch (...) {
     }
+    lockHook = nullptr;
+    services.clear();
     areas_.clear();
     XA_RECORDS.clear();
     if (g_current == this) g_current = previous_;

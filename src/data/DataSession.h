@@ -7,6 +7,7 @@
 #include "UiPort.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -80,6 +81,12 @@ public:
     // Called before a record of a word-search table is locked and after it is
     // released (not for deleted records).
     std::function<void(WDBTABLE&, LockEvent)> lockHook;
+    // Word-search tables (name, upper case) and the field naming each record in
+    // search results; a table opened with a name in it feeds the lock hook.
+    QHash<QString, QString> wordSearchTables;
+    // Objects other folders keep for the life of the session (by name); they
+    // are released before the work areas close.
+    std::map<QString, std::shared_ptr<void>> services;
     // Wait tuning (milliseconds): retry step and the time before telling the user.
     int retryStepMs = 100;
     int alertAfterMs = 5000;

@@ -147,6 +147,7 @@ WDBTABLE* USE(const void* owner, const QString& name, const QString& tag, const 
         0);
     if (!ok) return nullptr;
     WDBTABLE* t = s.openArea(table, location, n, owner);
+    t->SEARCH_TXT = s.wordSearchTables.contains(n);
     if (!tag.trimmed().isEmpty()) t->SetOrder(tag);
     t->GoTop();
     return t;

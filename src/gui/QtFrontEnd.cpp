@@ -99,6 +99,8 @@ public:
                 e->setReadOnly(c.readOnly);
                 if (c.password) e->setEchoMode(QLineEdit::Password);
                 else aids_->watch(e);
+                const int id = c.id;
+                QObject::connect(e, &QLineEdit::textEdited, e, [this, id] { h_.edited(*this, id); });
                 widget = e;
                 break;
             }
@@ -127,7 +129,14 @@ public:
                 widget = l;
                 break;
             }
-            case K::Combo: widget = new QComboBox; break;
+            case K::Combo: {
+                // Choosing an entry posts the combo's id, like a click on a list.
+                auto* cb = new QComboBox;
+                const int id = c.id;
+                QObject::connect(cb, &QComboBox::activated, cb, [this, id] { h_.command(*this, id); });
+                widget = cb;
+                break;
+            }
             case K::Grid: widget = new GridView; break;
             }
             if (c.kind != K::Radio) radios = nullptr;

@@ -211,7 +211,7 @@ void declareContractFields(Catalogue& cat) {
     if (cat.find(QStringLiteral("ENC_RCI"))) return;
     auto c = cat.table("ENC_RCI", "contracts");
     c.c("NEGOCIO", 15).c("CODIGO", 15).c("CLIE_CXC", 15).c("TIPO_ANUL", 4).c("TIP_CONTRA", 4).c("COD_COBRO", 4)
-        .c("COD_COBRA", 4).c("TIPO_FINAN", 4).c("METOD_FINA", 4).c("TIP_COMPRA", 4).n("TARJ_PRINC", 1)
+        .c("COD_COBRA", 4).c("TIPO_FINAN", 4).c("METOD_FINA", 4).c("TIP_COMPRA", 4).c("COD_OCUPA", 4).n("TARJ_PRINC", 1)
         .n("T_MANTE", 1).n("T_PRIMA", 1).n("T_FINAN", 1);
     for (int i = 1; i <= 5; ++i) {
         const QString s = i == 1 ? QString() : QString::number(i);

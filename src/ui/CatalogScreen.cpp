@@ -53,7 +53,8 @@ std::vector<CatalogRow> makeRows() {
         row("Definición de Clasificación de Leads 4", "CLA_LEA4", 5487, "MODICLA_LEA4",
             "Edición Clasificación de Lead 4", 4, "Código de CLA_LEA4 ya definido...", {lead("CLASIFICA4")}),
         row("Tipificaciones de No-Venta de Contrato", "NOVEN_TS", 5565, "MODINOVEN_TS", "Tipìficacion de No Venta", 4,
-            "Código de NOVEN_TS ya definido...", {lead("NO_VENTA")}),
+            "Código de NOVEN_TS ya definido...",
+            {{QStringLiteral("ENC_CITA"), QStringLiteral("NO_VENTA"), {}}}),
         row("Tipos de Comentarios", "COMEN_TS", 5849, "MODICOMEN_TS", "Editar Tipo", 4,
             "Código de COMEN_TS ya definido...", {}),
         row("Definición de Tipos de Anulaciones de Contratos", "TI_A_RCI", 5636, "MODITI_A_RCI", "Editar Tipo", 4,
@@ -241,8 +242,12 @@ void declareCatalogTables(Catalogue& cat) {
         cat.table(QStringLiteral("ENC_LEAD"), QStringLiteral("salesfloor"))
             .c("NEGOCIO", 15).c("NUMERO", 15).c("PRODUCTO", 15).c("PROMOCION", 4).c("COD_SAL", 4)
             .c("WAVE_TOUR", 4).c("AGE_VENTA", 15).c("CLASIFICA", 4).c("CLASIFICA2", 4).c("CLASIFICA3", 4)
-            .c("CLASIFICA4", 4).c("NO_VENTA", 4)
+            .c("CLASIFICA4", 4)
             .tag("ENC_LEAD", "NEGOCIO+NUMERO");
+    if (!cat.find(QStringLiteral("ENC_CITA")))
+        cat.table(QStringLiteral("ENC_CITA"), QStringLiteral("salesfloor"))
+            .c("NEGOCIO", 15).c("NUMERO", 15).c("NO_VENTA", 4)
+            .tag("ENC_CITA", "NEGOCIO+NUMERO");
     for (const char* detail : {"DET_LEA2", "DET_LEA3"})
         if (!cat.find(QString::fromLatin1(detail)))
             cat.table(QString::fromLatin1(detail), QStringLiteral("salesfloor"))

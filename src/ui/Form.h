@@ -14,6 +14,8 @@ struct DialogTemplate;
 // Dialog messages passed to DIALOG_BOX handlers.
 inline constexpr int WM_INITDIALOG = 272;
 inline constexpr int WM_COMMAND = 273;
+// The user changed the text of an edit box (the id is the box's).
+inline constexpr int WM_EDITCHANGE = 0x0401;
 // Standard button ids and message box answers.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -28,6 +30,8 @@ public:
     virtual ~FormHandler() = default;
     // A button (or menu operation) with this id was chosen; true when handled.
     virtual bool command(Form& form, int id) = 0;
+    // The user changed the text of the edit box `id` (not a program's setText).
+    virtual void edited(Form&, int /*id*/) {}
     // The window is being destroyed, whichever way it was closed.
     virtual void destroyed(Form&) {}
     // The window became the active one.

@@ -91,6 +91,7 @@ class ProcHandler : public FormHandler {
 public:
     explicit ProcHandler(const DialogProc& proc) : proc_(proc) {}
     bool command(Form& form, int id) override { return proc_(form, WM_COMMAND, id, 0) != 0; }
+    void edited(Form& form, int id) override { proc_(form, WM_EDITCHANGE, id, 0); }
 
 private:
     const DialogProc& proc_;

@@ -164,7 +164,10 @@ void ScriptRunner::execute(const QStringList& w) {
             throw DataError(QStringLiteral("no se abrió la pantalla %1").arg(w[1]));
     } else if (cmd == u"set") {
         need(2);
-        control(id(1)).setText(id(1), w[2]);
+        // As the user types it: the window hears of the change.
+        Form& f = control(id(1));
+        f.setText(id(1), w[2]);
+        if (!f.closed()) f.handler()->edited(f, id(1));
     } else if (cmd == u"press") {
         need(1);
         form().press(id(1));

@@ -83,6 +83,12 @@ bool WDIAG::command(Form&, int id) {
     return false;
 }
 
+void WDIAG::ON_CHANGE(int id, std::function<void()> action) { changes_[id] = std::move(action); }
+
+void WDIAG::edited(Form&, int id) {
+    if (auto it = changes_.find(id); it != changes_.end()) it->second();
+}
+
 void WDIAG::destroyed(Form&) {
     if (closed_) return;
     closed_ = true;

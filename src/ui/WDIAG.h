@@ -52,8 +52,11 @@ public:
     // Buttons and operations by control id.
     void BIND(int id, std::function<void()> action);
     void ADD_OPERATION(int id, const QString& title, std::function<void()> action);
+    // Runs `action` after each change the user makes to the edit box `id`.
+    void ON_CHANGE(int id, std::function<void()> action);
     const std::vector<ScreenOperation>& operations() const { return operations_; }
     bool command(Form& form, int id) override;
+    void edited(Form& form, int id) override;
     void destroyed(Form& form) override;
     void activated(Form& form) override;
 
@@ -105,6 +108,7 @@ private:
     QString dialog_;
     std::unique_ptr<Form> form_;
     std::map<int, std::function<void()>> buttons_;
+    std::map<int, std::function<void()>> changes_;
     std::vector<ScreenOperation> operations_;
     std::map<int, std::unique_ptr<Browse>> grids_;
     std::map<int, std::unique_ptr<kovario::ONLYNUMBER>> numbers_;

@@ -2,6 +2,7 @@
 
 #include "CatalogScreen.h"
 #include "ReceivablesTables.h"
+#include "SalesFloorTables.h"
 #include "ServicesTables.h"
 #include "ShellTables.h"
 
@@ -13,6 +14,7 @@ Catalogue& declareAllTables() {
         declareDataTables(cat);
         declareShellTables(cat);
         declareServicesTables(cat);
+        declareSalesFloorTables(cat);
         declareReceivablesTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);

@@ -6,6 +6,7 @@
 #include "PgEngine.h"
 #include "TableLayer.h"
 #include "Text.h"
+#include "TxtSearch.h"
 
 #include <QDir>
 
@@ -45,6 +46,7 @@ void writeServerAdsDef(const QString& home, const QString& conninfo) {
 }
 
 void addBusinessUnit(const QString& code, const QString& name) {
+    configureDefaultWordSearch();
     TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
     if (neg->Seek(PADR(code, 15))) return;
     must(ADD_NEW_REC(neg.get()), QStringLiteral("NEGOCIOS"));

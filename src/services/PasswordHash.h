@@ -11,4 +11,9 @@ QString normalizePassword(const QString& typed, int length = 10);
 QString hashPassword(const QString& typed);
 bool verifyPassword(const QString& storedHash, const QString& typed);
 
+// Keys compared exactly as typed after a fixed-width padding (OPC, supervisor
+// and host keys: blank-padded to 15, capitals significant).
+QString hashKey(const QString& typed, int width);
+bool verifyKey(const QString& storedHash, const QString& typed, int width);
+
 }  // namespace kovario

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kovario {
+
+class Catalogue;
+
+// Declares the sales-floor tables: leads and their converter lines,
+// appointments and their details, the word search dictionary, the marketing
+// catalogues and the timeshare parameters of a business unit.
+void declareSalesFloorTables(Catalogue& cat);
+
+}  // namespace kovario
