@@ -12,10 +12,12 @@
 #include "Screens.h"
 #include "Script.h"
 #include "ReceivablesScreens.h"
+#include "SalesFloorScreens.h"
 #include "ServicesScreens.h"
 #include "Setup.h"
 #include "ShellScreens.h"
 #include "TableLayer.h"
+#include "TxtSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,10 +101,12 @@ int runScript(DataSession& session, const QString& text) {
     registerCatalogScreens();
     registerServicesScreens();
     registerReceivablesScreens();
+    registerSalesFloorScreens();
     registerShellScreens();
     registerPrintingScreens();
     HeadlessFrontEnd fe;
     session.setUi(&fe);
+    START_TXT_SEARCH(session);
     auto print = [](const QString& line) {
         std::printf("%s\n", qPrintable(line));
         std::fflush(stdout);

@@ -13,10 +13,12 @@
 #include "PrintRender.h"
 #include "QtFrontEnd.h"
 #include "ReceivablesScreens.h"
+#include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "ServicesScreens.h"
 #include "Setup.h"
 #include "Shell.h"
+#include "TxtSearch.h"
 #include "ShellScreens.h"
 
 
@@ -52,11 +54,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     session->setUi(&fe);
+    START_TXT_SEARCH(*session);
     loadScreenSettings();
     registerCatalogScreens();
     registerShellScreens();
     registerServicesScreens();
     registerReceivablesScreens();
+    registerSalesFloorScreens();
     registerPrintingScreens();
     installQtPrintServices();
 

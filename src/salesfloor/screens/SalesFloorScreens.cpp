@@ -1,0 +1,10 @@
+#include "SalesFloorScreens.h"
+
+#include "Screens.h"
+
+namespace kovario {
+
+void registerSalesFloorScreens() {
+}
+
+}  // namespace kovario
