@@ -62,6 +62,7 @@ public:
     QString XTEMPPATH;
     QString EXT_MODULO = QStringLiteral("SHA");
     QString XUSER_ABREVIA;
+    int XUSER_NUMBER = 0;  // CODIGO of the session user in USUARIOS
     QString XU_COMP;
 
     // Keeps the lines and applies them; a blank line leaves its setting unchanged.

@@ -120,6 +120,25 @@ void declareAppointments(Catalogue& cat) {
         .tag("DET_CIT3", "NEGOCIO+NUMERO+CODIGO");
 }
 
+// Working lists (a private copy per screen): the duplicate search results.
+void declareWorkingLists(Catalogue& cat) {
+    cat.table("TMP_LEAD", "salesfloor")
+        .c("NUMERO", 15).c("NOMBRE", 30).c("APELLIDO", 30).c("APELLIDO2", 30).c("NOMBRE_C", 100).c("CEDULA", 20)
+        .c("CIUDAD", 30).c("EMAIL_1", 60).c("TELEFONO_1", 20).c("TELEFONO_2", 20).c("TELEFONO_3", 20)
+        .c("TELEFONO_4", 20).d("FECHA_CREA")
+        .tag("TMP_LEA1", "NUMERO")
+        .tag("TMP_LEA2", "NOMBRE_C")
+        .tag("TMP_LEA3", "CEDULA")
+        .tag("TMP_LEA4", "TELEFONO_1")
+        .tag("TMP_LEA5", "EMAIL_1")
+        .templ();
+    // The working list of the converter lines editor.
+    cat.table("TMP_CONV", "salesfloor")
+        .n("LINEA", 6).c("COD_CONVER", 15).c("DESCRIP", 40).c("CONSECUT", 15).d("F_VENCE").n("PAX", 5)
+        .n("MONTO", 14, 2).n("ESTADO", 1)
+        .templ();
+}
+
 void declareWordSearch(Catalogue& cat) {
     cat.table("F_TXT_S", "salesfloor").c("TABLA", 15).c("DOCUMENTO", 10).tag("F_TXT_S", "UPPER(TABLA)");
     cat.table("TXT_SRCH", "salesfloor")
@@ -216,6 +235,7 @@ void declareSalesFloorTables(Catalogue& cat) {
     declareLeads(cat);
     declareAppointments(cat);
     declareWordSearch(cat);
+    declareWorkingLists(cat);
     declareMarketingCatalogues(cat);
     declareReferencedTables(cat);
     declareParameters(cat);

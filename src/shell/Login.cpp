@@ -150,6 +150,7 @@ void takeUserSettings(Session& s, const QString& unit, WDBTABLE* users) {
     DataSession& data = DataSession::current();
     data.XU_COMP = unit;
     data.XUSER_ABREVIA = s.XUSER_ABREVIA;
+    data.XUSER_NUMBER = s.XUSER_NUMBER;
     data.XDBACCESS_DIR.clear();
     data.XDBACCESS_CODE.clear();
     const QString sub = users->HasField("SUBBASE") ? users->Str("SUBBASE") : QString();

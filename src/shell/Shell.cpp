@@ -312,10 +312,7 @@ void ShellApp::runOption(const MenuNode& node) {
         return;
     }
     // A screen that a later version brings: say so rather than do nothing.
-    MESSAGE_BOX(
-        QStringLiteral("La pantalla %1 (\"%2\") no está disponible en esta versión del sistema.")
-            .arg(screenClass, QString(node.title).remove(u'&')),
-        QStringLiteral("Información"), MB_INFO);
+    SCREEN_NOT_AVAILABLE(screenClass, QString(node.title).remove(u'&'));
 }
 
 void ShellApp::runOperation(WDIAG* screen, int id) {
@@ -409,6 +406,7 @@ void ShellApp::BLOQ_SESSION() {
         const Session before = s;
         DataSession& data = DataSession::current();
         const QString dataUnit = data.XU_COMP, dataUser = data.XUSER_ABREVIA;
+        const int dataNumber = data.XUSER_NUMBER;
         const QString dir = data.XDBACCESS_DIR, code = data.XDBACCESS_CODE;
         const QString typed = f.text(500).trimmed().toUpper();
         const auto outcome = check.Verificar(before.XU_COMP, typed, f.text(501).toUpper(), true);
@@ -419,6 +417,7 @@ void ShellApp::BLOQ_SESSION() {
         s = before;
         data.XU_COMP = dataUnit;
         data.XUSER_ABREVIA = dataUser;
+        data.XUSER_NUMBER = dataNumber;
         data.XDBACCESS_DIR = dir;
         data.XDBACCESS_CODE = code;
         if (unlocks) {

@@ -63,6 +63,13 @@ WDIAG* OPEN_SCREEN(const QString& nameOrId, const QString& negocio, int menuId) 
     return open().back().get();
 }
 
+WDIAG* ADOPT_SCREEN(std::unique_ptr<WDIAG> screen) {
+    reapScreens();
+    if (!screen || !screen->isOpen()) return nullptr;
+    open().push_back(std::move(screen));
+    return open().back().get();
+}
+
 std::vector<WDIAG*> openScreens() {
     std::vector<WDIAG*> out;
     for (auto& s : open())
@@ -78,6 +85,11 @@ void reapScreens() {
 void closeAllScreens() {
     for (auto& s : open()) s->Terminar();
     open().clear();
+}
+
+void SCREEN_NOT_AVAILABLE(const QString& screen, const QString& title) {
+    MESSAGE_BOX(QStringLiteral("La pantalla %1 (\"%2\") no está disponible en esta versión del sistema.").arg(screen, title),
+                QStringLiteral("Información"), MB_INFO);
 }
 
 }  // namespace kovario

@@ -21,9 +21,14 @@ QString screenNameOf(int screenId);
 // stay open until their windows are destroyed. Nothing when the screen is
 // unknown or did not open (its missing template was reported).
 WDIAG* OPEN_SCREEN(const QString& nameOrId, const QString& negocio, int menuId = 0);
+// Keeps a screen that its opener built with arguments and opened (Init);
+// nothing when it did not open.
+WDIAG* ADOPT_SCREEN(std::unique_ptr<WDIAG> screen);
 std::vector<WDIAG*> openScreens();
 // Destroys the screen objects whose windows are gone.
 void reapScreens();
 void closeAllScreens();
+// Says that a screen comes with a later version (an information box naming it).
+void SCREEN_NOT_AVAILABLE(const QString& screen, const QString& title);
 
 }  // namespace kovario
