@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QKeySequence>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTabWidget>
@@ -110,6 +112,10 @@ public:
                 const int id = c.id;
                 QObject::connect(b, &QPushButton::clicked, b, [this, id] { h_.command(*this, id); });
                 if (id == IDOK && dialog_) b->setDefault(true);
+                // A caption such as "F12: Buscar" names the function key that presses it.
+                static const QRegularExpression fkey(QStringLiteral("^F([1-9]|1[0-2]):"));
+                if (const auto m = fkey.match(c.text); m.hasMatch())
+                    b->setShortcut(QKeySequence(Qt::Key_F1 + m.captured(1).toInt() - 1));
                 buttons->addWidget(b);
                 controls_[c.id] = b;
                 continue;

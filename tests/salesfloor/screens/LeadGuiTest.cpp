@@ -1,0 +1,115 @@
+// The lead registration under the Qt front end with real widgets
+// (QT_QPA_PLATFORM=offscreen): the same transcript and lead as headless.
+
+#include "AllTables.h"
+#include "Headless.h"
+#include "Installation.h"
+#include "PasswordHash.h"
+#include "QtFrontEnd.h"
+#include "QtScript.h"
+#include "SalesFloorScreens.h"
+#include "Screens.h"
+#include "Script.h"
+#include "Setup.h"
+#include "TableLayer.h"
+#include "Text.h"
+#include "TxtSearch.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kovario;
+
+namespace {
+
+const char* kScenario = R"(
+login 01 SUP
+open CHK_NOMB
+set 501 mora
+press 1
+show 511
+press 207
+set 501 Ana
+set 502 Mora
+set 512 8888-2222
+select 601 0
+select 602 0
+select 611 0
+show 540
+press 1
+set 501 mora
+press 1
+rows 700
+show 511
+)";
+
+void addRow(const QString& table, const std::vector<std::pair<QString, Value>>& fields) {
+    TableRef t(nullptr, table);
+    ADD_NEW_REC(t.get());
+    for (const auto& [f, v] : fields) t->FieldPut(f, v);
+    UNLOCK_NEW_REC(t.get());
+}
+
+struct Outcome {
+    QStringList printed;
+    QString lead;
+    int errors = 0;
+};
+
+template <class FE>
+Outcome runOn(const QString& script) {
+    QTemporaryDir dir;
+    auto session = Installation::open(dir.path());
+    initInstallation(*session, FirstUnit{}, "clave123");
+    START_TXT_SEARCH(*session);
+    const QString u = PADR("01", 15);
+    addRow("F_SHARE", {{"NEGOCIO", u}, {"SER_LEAD", "LEAD"}});
+    addRow("SERIALES", {{"NEGOCIO", u}, {"CODIGO", "LEAD"}, {"PREFIJO", "L"}, {"INDENT", 4}});
+    for (const auto& [table, code] : {std::pair{"SALAR_TS", "S1"}, {"OCUP_TS", "O1"}, {"SRC_TS", "F1"},
+                                      {"MRK_CPY", "C1"}, {"PROD_TS", "P1"}, {"PROMO_TS", "R1"}, {"MRK_PRG", "G1"}})
+        addRow(table, {{"NEGOCIO", u}, {"CODIGO", code}, {"DESCRIP", QString::fromLatin1(code)}});
+    addRow("MRK_KEY", {{"NEGOCIO", u}, {"CODIGO", "K1"}, {"DESCRIP", "Key"}, {"FUENTE", "F1"}, {"MARK_CIA", "C1"},
+                       {"PRODUCTO", "P1"}, {"PROMOCION", "R1"}, {"MARK_PRGMA", "G1"}});
+    FE fe;
+    session->setUi(&fe);
+    registerSalesFloorScreens();
+    Outcome o;
+    fe.onMessage = [&](const QString& title, const QString& text) { o.printed << "MENSAJE [" + title + "] " + text; };
+    ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { o.printed << l; });
+    if constexpr (std::is_same_v<FE, QtFrontEnd>) {
+        runScriptInQt(fe, runner);
+    } else {
+        fe.setScript(&runner);
+        runner.runAll();
+    }
+    o.errors = runner.errors();
+    closeAllScreens();
+    TableRef t(nullptr, "ENC_LEAD");
+    for (t->GoTop(); !t->Eof(); t->Skip()) o.lead += t->Str("NUMERO") + "|" + t->Str("NOMBRE_C") + "|" + t->Str("FUENTE");
+    session->setUi(nullptr);
+    return o;
+}
+
+}  // namespace
+
+TEST(QtLeads, RegistrationGivesTheSameResultAsHeadless) {
+    const QString script = QString::fromUtf8(kScenario);
+    const Outcome qt = runOn<QtFrontEnd>(script);
+    const Outcome headless = runOn<HeadlessFrontEnd>(script);
+    const std::string shown = qt.printed.join(u'\n').toStdString();
+    EXPECT_EQ(qt.errors, 0) << shown;
+    EXPECT_EQ(qt.printed, headless.printed) << shown;
+    EXPECT_TRUE(qt.printed.contains("511 = Registros encontrados: 0")) << shown;
+    EXPECT_TRUE(qt.printed.contains("540 = F1")) << shown;
+    EXPECT_TRUE(qt.printed.contains("511 = Registros encontrados: 1")) << shown;
+    EXPECT_EQ(qt.lead, "L0001|Mora  Ana|F1");
+    EXPECT_EQ(qt.lead, headless.lead);
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
