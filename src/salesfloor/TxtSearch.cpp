@@ -20,9 +20,24 @@ QString docKey(const QString& document) { return PADR(document.trimmed(), kTxtDo
 
 }  // namespace
 
+namespace {
+// Accented vowels are stored and searched plain, so "perez" finds PÉREZ; Ñ is
+// a letter of its own and stays.
+QString foldVowels(QString s) {
+    static const std::pair<char16_t, char16_t> folds[] = {
+        {u'Á', u'A'}, {u'À', u'A'}, {u'Ä', u'A'}, {u'É', u'E'}, {u'È', u'E'}, {u'Ë', u'E'}, {u'Í', u'I'},
+        {u'Ì', u'I'}, {u'Ï', u'I'}, {u'Ó', u'O'}, {u'Ò', u'O'}, {u'Ö', u'O'}, {u'Ú', u'U'}, {u'Ù', u'U'},
+        {u'Ü', u'U'}};
+    for (QChar& c : s)
+        for (const auto& [from, to] : folds)
+            if (c == QChar(from)) c = QChar(to);
+    return s;
+}
+}  // namespace
+
 QStringList searchWords(const QString& text) {
     QStringList words;
-    for (const QString& piece : text.toUpper().trimmed().split(u' ')) {
+    for (const QString& piece : foldVowels(text.toUpper()).trimmed().split(u' ')) {
         const QString w = piece.trimmed();
         if (w.size() > 2) words << w.left(kTxtWordWidth);
     }

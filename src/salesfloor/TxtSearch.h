@@ -14,8 +14,9 @@ class DataSession;
 class WDBTABLE;
 enum class LockEvent;
 
-// The words of a text: upper case, split at each blank, pieces of two
-// characters or fewer left out. Search patterns are split the same way.
+// The words of a text: upper case with accented vowels plain, split at each
+// blank, pieces of two characters or fewer left out. Search patterns are split
+// the same way.
 QStringList searchWords(const QString& text);
 
 // Widths of the dictionary's key fields.

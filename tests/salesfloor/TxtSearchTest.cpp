@@ -14,7 +14,7 @@ TEST(SearchWords, SplitsAtBlanksAndDropsShortPieces) {
         {"  ana de la  cruz ", {"ANA", "CRUZ"}},
         {"muñoz", {"MUÑOZ"}},
         {"DE LA", {}},
-        {"García-López", {"GARCÍA-LÓPEZ"}},
+        {"García-López Müller", {"GARCIA-LOPEZ", "MULLER"}},
     };
     for (const auto& c : cases) EXPECT_EQ(searchWords(QString::fromUtf8(c.text)), c.words) << c.text;
 }
@@ -39,6 +39,10 @@ TEST_P(SalesFloorTest, EveryPatternMustBeginAWordOfTheSameRecord) {
     EXPECT_EQ(find({"pere", "ana"}), QStringList{"L1"});
     EXPECT_EQ(find({"GAR"}), (QStringList{"L3", "L4"}));
     EXPECT_EQ(find({"muñ"}), QStringList{"L5"});
+    EXPECT_TRUE(find({"mun"}).isEmpty());
+    lead("L6", "José", "Pérez");
+    EXPECT_EQ(find({"perez", "jose"}), QStringList{"L6"});
+    EXPECT_EQ(find({"PÉR", "JOSÉ"}), QStringList{"L6"});
     // One field holding two words is two patterns.
     EXPECT_EQ(find({"garrido maria"}), QStringList{"L4"});
     // Short patterns are left out like short words: nothing remains to search.

@@ -1,9 +1,11 @@
 #include "DemoData.h"
 
+#include "LeadsDemo.h"
 #include "ReceivablesDemo.h"
 #include "ServicesDemo.h"
 #include "Setup.h"
 #include "TableLayer.h"
+#include "TxtSearch.h"
 #include "Text.h"
 
 namespace kovario {
@@ -32,7 +34,7 @@ void addTerminology(const QString& unit, const QString& find, const QString& rep
 
 }  // namespace
 
-void fillDemoData(DataSession&, const QString& password) {
+void fillDemoData(DataSession& session, const QString& password) {
     addBusinessUnit(QStringLiteral("02"), QStringLiteral("Resort Costa Azul"));
     addUser(QStringLiteral("02"), QStringLiteral("SUPERVISOR"), QStringLiteral("Supervisor del Sistema"),
             QStringLiteral("SUP"), password, true);
@@ -45,6 +47,9 @@ void fillDemoData(DataSession&, const QString& password) {
     fillServicesDemo(QStringLiteral("01"));
     fillServicesDemo(QStringLiteral("02"));
     fillReceivablesDemo(QStringLiteral("01"));
+    // Leads are written with the word search on, so that they are found at once.
+    START_TXT_SEARCH(session);
+    fillLeadsDemo(QStringLiteral("01"));
 }
 
 }  // namespace kovario
