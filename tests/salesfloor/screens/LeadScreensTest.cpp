@@ -33,6 +33,19 @@ TEST_F(LeadScreens, DuplicateSearchListsEachLeadOnce) {
     EXPECT_EQ(errors, 0) << out.join(u'\n').toStdString();
 }
 
+TEST_F(LeadScreens, DictionaryRebuildFindsLeadsWrittenWithoutIt) {
+    const auto hook = session->lockHook;
+    session->lockHook = nullptr;
+    lead("L1", "Ana", "Perez");
+    session->lockHook = hook;
+    run("open CHK_NOMB\nset 501 perez\npress 1\nshow 511");
+    EXPECT_TRUE(said("511 = Registros encontrados: 0"));
+    run("press 204\nanswer OK\nanswer Cancel\npress 1\nshow 511");
+    EXPECT_TRUE(said("Desea reconstuir el Diccionario de Datos de Búsqueda LEAD?"));
+    EXPECT_TRUE(said("Desea reconstuir el Diccionario de Datos de Búsqueda CITAS?"));
+    EXPECT_TRUE(said("511 = Registros encontrados: 1"));
+}
+
 TEST_F(LeadScreens, NewLeadThroughTheLeadScreen) {
     run(R"(open CHK_NOMB
 press 207
