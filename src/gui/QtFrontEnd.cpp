@@ -321,6 +321,15 @@ public:
     }
     FormHandler* handler() const override { return &h_; }
     QWidget* window() const { return w_; }
+    // A screen's window is minimised inside the main window's area.
+    QWidget* frame() const {
+        auto* sub = w_ ? qobject_cast<QMdiSubWindow*>(w_->parentWidget()) : nullptr;
+        return sub ? static_cast<QWidget*>(sub) : w_;
+    }
+    void setMinimized(bool on) override {
+        if (QWidget* f = frame()) on ? f->showMinimized() : f->showNormal();
+    }
+    bool minimized() const override { return frame() && frame()->isMinimized(); }
 
 private:
     QtFrontEnd& fe_;

@@ -371,6 +371,8 @@ class USUARIOS : public WDIAG {
         std::fill(s.MENU_UNGREY.begin(), s.MENU_UNGREY.end(), true);
         s.captureMode = true;
         if (ShellApp* shell = ShellApp::current()) shell->menuMarksChanged();
+        // The menu is what the designer works on now.
+        form()->setMinimized(true);
     }
 
     void setAllMarks(bool on) {

@@ -189,12 +189,16 @@ TEST_F(UsersScreenTest, CaptureModeDesignsAUsersRightsAndClosingRestoresTheMenu)
                                  "modificar el Acceso a un Usuario, debería primero cargar su Diseño.Desea "
                                  "continuar?"});
     EXPECT_FALSE(s.captureMode);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_FALSE(openScreens()[0]->form()->minimized());
     closeAllScreens();
 
     // Load MGARCIA's design (nothing granted), start, tick two options by right-click, save.
     run("grid 700 top\npress 214\npress 211");
     EXPECT_TRUE(shown.isEmpty());
     ASSERT_TRUE(s.captureMode);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_TRUE(openScreens()[0]->form()->minimized());  // the menu is what is designed now
     EXPECT_TRUE(shell->captureClick(5703));
     EXPECT_TRUE(shell->captureClick(2783));
     EXPECT_TRUE(s.GET_CHECKS(5703));
