@@ -78,17 +78,13 @@ void MainWindow::start(bool fade) {
     unitChanged(Session::current().XU_COMP);
     shell_.startTimers();
 
-    const SystemSettings& s = shell_.settings();
-    if (!s.noInactivityCheck) {
-        inactivity_ = new QTimer(this);
-        inactivity_->setSingleShot(true);
-        inactivity_->setInterval(s.inactivityMs);
-        connect(inactivity_, &QTimer::timeout, this, [this] {
-            shell_.BLOQ_SESSION();
-            restartInactivity();
-        });
+    inactivity_ = new QTimer(this);
+    inactivity_->setSingleShot(true);
+    connect(inactivity_, &QTimer::timeout, this, [this] {
+        shell_.BLOQ_SESSION();
         restartInactivity();
-    }
+    });
+    settingsChanged();
     // Activity for the inactivity lock, right-clicks on menu items for capture mode.
     qApp->installEventFilter(this);
 
@@ -293,8 +289,15 @@ void MainWindow::disable() {
     mdi_->setEnabled(false);
 }
 
+void MainWindow::settingsChanged() {
+    if (!inactivity_) return;
+    inactivity_->setInterval(shell_.settings().inactivityMs);
+    inactivity_->stop();
+    restartInactivity();
+}
+
 void MainWindow::restartInactivity() {
-    if (inactivity_ && !shell_.locked() && !leaving_) inactivity_->start();
+    if (inactivity_ && !shell_.settings().noInactivityCheck && !shell_.locked() && !leaving_) inactivity_->start();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {

@@ -85,6 +85,13 @@ void ShellApp::prepare() {
                            QDir(MenuTree::resourceDir()).filePath(QStringLiteral("KOVARIO.ops")));
 }
 
+void ShellApp::settingsSaved() {
+    constexpr int kInactivityAfterSave = 300000;
+    settings_ = loadSystemSettings(Session::current(), kInactivityAfterSave);
+    loadScreenSettings();
+    if (host_) host_->settingsChanged();
+}
+
 std::vector<std::pair<QString, QString>> ShellApp::LOAD_NEGOCIOS() {
     std::vector<std::pair<QString, QString>> out;
     TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));

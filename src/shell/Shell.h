@@ -32,6 +32,8 @@ class ShellHost {
     virtual void quit(int exitCode) = 0;
     // Disables the main window: only leaving the program remains.
     virtual void disable() {}
+    // The system settings were saved: the inactivity lock follows them.
+    virtual void settingsChanged() {}
 };
 
 class ShellApp {
@@ -51,6 +53,9 @@ class ShellApp {
     // local temporary directory and its cleaning. Loads the menu tree.
     void prepare();
     const SystemSettings& settings() const { return settings_; }
+    // After the settings screens saved F_SYS: the session, the screens'
+    // settings and the main window take the new values.
+    void settingsSaved();
     const MenuTree& menu() const { return menu_; }
     void setHost(ShellHost* host) { host_ = host; }
 

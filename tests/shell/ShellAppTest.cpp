@@ -250,3 +250,59 @@ TEST_F(ShellAppTest, TheInactivityTimeComesFromMaxTimeout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellAppTest, TheSystemScreensEditFSysFromTheMenuAndTakeEffectAtOnce) {
+    registerShellScreens();
+    logIn("SUPERVISOR", "super1");
+    QStringList printed;
+    auto run = [&](const QString& script) {
+        shown.clear();
+        ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { printed << l; });
+        fe.setScript(&runner);
+        runner.runAll();
+        fe.setScript(nullptr);
+        return runner.errors();
+    };
+    auto sys = [](const char* field) {
+        TableRef t(nullptr, "F_SYS");
+        return t->FieldGet(field);
+    };
+    const int tahoma = int(Session::current().XAVAILABLE_FONTS.indexOf("Tahoma")) + 1;  // after "(Predeterminada)"
+    ASSERT_GT(tahoma, 0);
+
+    // "Fuente Despliegue de Datos": a size of three digits is refused and nothing is written.
+    shell->dispatch(2152);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_EQ(openScreens()[0]->dialogName(), "SYS_FONT");
+    EXPECT_EQ(run(QStringLiteral("set 500 123\nselect 602 %1\npress 1").arg(tahoma)), 0);
+    EXPECT_EQ(shown, QStringList{"Error: Digite un número entero de hasta 2 dígitos"});
+    EXPECT_EQ(sys("D_FONT").toText().trimmed(), "");
+    EXPECT_EQ(run("set 500 10\ncheck 1001 on\npress 1"), 0);
+    EXPECT_TRUE(openScreens().empty());
+    EXPECT_EQ(sys("T_SIZE").toNumber(), Decimal(10));
+    EXPECT_EQ(sys("D_FONT").toText().trimmed(), "Tahoma");
+    EXPECT_EQ(sys("GRAYED").toNumber(), Decimal(1));
+    EXPECT_EQ(UiGlobals::get().dialogFont, "Tahoma");  // windows opened from now on
+
+    // "Parámetros Manipulación DB": the inactivity time without minutes is 300000 ms after a save.
+    shell->dispatch(2539);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_EQ(run("show 500\nset 500 0\ncheck 1002 on\npress 1"), 0);
+    EXPECT_EQ(printed, QStringList{"500 = 0"});
+    EXPECT_EQ(shell->settings().inactivityMs, 300000);
+    EXPECT_EQ(Session::current().XAPP_MAX_MESSAGETIME, 300000);
+    EXPECT_EQ(UiGlobals::get().XREFRESH_BROWSE, 0);
+    shell->dispatch(2539);
+    EXPECT_EQ(run("set 500 3\ncheck 1003 on\ncheck 1002 off\npress 1"), 0);
+    EXPECT_EQ(shell->settings().inactivityMs, 180000);
+    EXPECT_TRUE(shell->settings().noInactivityCheck);
+    EXPECT_EQ(UiGlobals::get().XREFRESH_BROWSE, 1);
+    EXPECT_EQ(sys("NO_TIMEOUT").toNumber(), Decimal(1));
+    EXPECT_EQ(sys("D_FONT").toText().trimmed(), "Tahoma");  // the other screen's fields stay
+    closeAllScreens();
+    UiGlobals::get().dialogFont.clear();  // the next tests start from the defaults
+}
+
+}  // namespace
