@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Bitmaps.h"
 #include "LogViewers.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
@@ -45,12 +46,6 @@ constexpr OptionButton kButtons[] = {
     {208, 5462, "Selección de OPC", "CAJA1"},
 };
 
-QIcon picture(const QString& name) {
-    const QString file =
-        QDir(DataSession::current().home()).filePath(QStringLiteral("BMP/%1.BMP").arg(name));
-    return QFile::exists(file) ? QIcon(file) : QIcon();
-}
-
 }  // namespace
 
 MainWindow::MainWindow(ShellApp& shell, QtFrontEnd& fe) : shell_(shell), fe_(fe) {
@@ -89,6 +84,8 @@ void MainWindow::start(bool fade) {
     qApp->installEventFilter(this);
 
     const Session& session = Session::current();
+    // The main window replaces the splash window.
+    fe_.closeSplash();
     if (fade && session.XDOTRANSPARENCY == 1 && session.XREMOTE_SESSION == 0) {
         setWindowOpacity(0.0);
         showMaximized();
@@ -114,7 +111,7 @@ void MainWindow::buildToolbar() {
     toolbar_->setMovable(false);
     for (const OptionButton& b : kButtons) {
         const QString tip = QString::fromUtf8(b.tooltip);
-        QAction* a = toolbar_->addAction(picture(QString::fromLatin1(b.picture)), tip);
+        QAction* a = toolbar_->addAction(toolbarPicture(QString::fromLatin1(b.picture)), tip);
         a->setObjectName(QString::number(b.control));
         a->setToolTip(tip);
         a->setData(b.option);

@@ -1,5 +1,6 @@
 #include "QtFrontEnd.h"
 
+#include "Bitmaps.h"
 #include "Browse.h"
 #include "DialogTemplate.h"
 #include "EditAids.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplashScreen>
 #include <QTimer>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,7 +35,7 @@ namespace kovario {
 
 // A window or modal dialog made from a template: one widget per control id,
 // laid out top to bottom (a label and the field after it share a row), the
-// buttons in a row at the bottom.
+// buttons in rows at the bottom.
 class QtForm : public Form {
 public:
     QtForm(QtFrontEnd& fe, const DialogTemplate& t, FormHandler& h, bool modal) : fe_(fe), t_(t), h_(h) {
@@ -45,7 +47,8 @@ public:
             w_->setAttribute(Qt::WA_DeleteOnClose);
         }
         w_->setObjectName(t.name);
-        if (const QString& face = UiGlobals::get().dialogFont; !face.isEmpty()) {
+        const QString face = t.font.isEmpty() ? UiGlobals::get().dialogFont : t.font;
+        if (!face.isEmpty()) {
             QFont f = w_->font();
             f.setFamily(face);
             w_->setFont(f);
@@ -55,8 +58,10 @@ public:
         auto* outer = new QVBoxLayout(w_);
         auto* main = new QFormLayout;
         QFormLayout* form = main;
+        auto* buttonRows = new QVBoxLayout;
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
+        buttonRows->addLayout(buttons);
         outer->addLayout(main);
         // Tab pages: one form per page inside a tab widget placed where the
         // first page's controls begin.
@@ -103,8 +108,28 @@ public:
                 break;
             }
             case K::Memo: widget = new QPlainTextEdit(c.text); break;
+            case K::Picture: {
+                auto* l = new QLabel;
+                const QPixmap p = installationBitmap(c.text);
+                if (p.isNull())
+                    l->hide();  // a missing bitmap leaves no gap
+                else
+                    l->setPixmap(p);
+                widget = l;
+                break;
+            }
             case K::Button: {
                 auto* b = new QPushButton(c.text);
+                if (c.newRow && buttons->count() > 1) {
+                    buttons = new QHBoxLayout;
+                    buttons->addStretch();
+                    buttonRows->addLayout(buttons);
+                }
+                if (c.points > 0) {
+                    QFont f = b->font();
+                    f.setPointSize(c.points);
+                    b->setFont(f);
+                }
                 const int id = c.id;
                 QObject::connect(b, &QPushButton::clicked, b, [this, id] { h_.command(*this, id); });
                 if (id == IDOK && dialog_) b->setDefault(true);
@@ -132,6 +157,11 @@ public:
             }
             if (c.kind != K::Radio) radios = nullptr;
             widget->setObjectName(QString::number(c.id));
+            if (c.points > 0) {
+                QFont f = widget->font();
+                f.setPointSize(c.points);
+                widget->setFont(f);
+            }
             controls_[c.id] = widget;
             if (pending) {
                 form->addRow(pending, widget);
@@ -143,7 +173,7 @@ public:
             }
         }
         if (pending) form->addRow(pending);
-        outer->addLayout(buttons);
+        outer->addLayout(buttonRows);
         QObject::connect(w_, &QObject::destroyed, [this] { windowGone(); });
         if (dialog_) QObject::connect(dialog_, &QDialog::rejected, [this] { closed_ = true; });
         fe_.forms().push_back(this);
@@ -348,7 +378,25 @@ QtFrontEnd::QtFrontEnd() { install(); }
 
 QtFrontEnd::~QtFrontEnd() {
     for (auto& [id, t] : timers_) delete t;
+    closeSplash();
 }
+
+void QtFrontEnd::showSplash(const QString& bitmap, int closeAfterMs) {
+    closeSplash();
+    const QPixmap p = installationBitmap(bitmap);
+    if (p.isNull()) return;
+    splash_ = new QSplashScreen(p);
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    splash_->show();
+    QSplashScreen* open = splash_;
+    QTimer::singleShot(closeAfterMs, open, [open] { open->close(); });
+}
+
+void QtFrontEnd::closeSplash() {
+    if (splash_) splash_->close();
+}
+
+QWidget* QtFrontEnd::splash() const { return splash_; }
 
 void QtFrontEnd::forget(QtForm* f) { std::erase(forms_, f); }
 

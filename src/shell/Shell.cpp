@@ -6,6 +6,7 @@
 #include "LogViewers.h"
 #include "ProfileIni.h"
 #include "Screens.h"
+#include "ServerStatus.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "Traduct.h"
@@ -116,6 +117,11 @@ bool ShellApp::Login() {
                 if (PADR(units[i].first, 15) == last) chosen = int(i);
             }
             f.setListIndex(601, chosen);
+            // Under the server engine: its sessions and version.
+            if (const auto server = SERVER_STATUS()) {
+                f.setText(303, QStringLiteral("Sesiones: %1").arg(server->connections.size()));
+                f.setText(304, QStringLiteral("Versión: ") + server->version);
+            }
             f.setFocus(500);
             // The administrator's request to leave closes the login as failed.
             timer = FrontEnd::current().startTimer(kLoginFileCheck, [&f] {
@@ -161,6 +167,8 @@ bool ShellApp::Login() {
 
 bool ShellApp::Ingresar() {
     Session& s = Session::current();
+    // The splash window stays until the main window shows, at most 7 s.
+    if (FrontEnd::hasCurrent()) FrontEnd::current().showSplash(QStringLiteral("LOGO32.BMP"), kSplashMs);
     QFile alv(QDir(home()).filePath(QStringLiteral("VELLUMAR.ALV")));
     if (!alv.exists() && alv.open(QIODevice::WriteOnly)) alv.close();
     openSessionRecord(s);

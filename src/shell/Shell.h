@@ -42,6 +42,7 @@ class ShellApp {
     static constexpr int kGraceTick = 30000;       // frame timer 3
     static constexpr qint64 kGraceMs = 5 * 60 * 1000;
     static constexpr int kLoginFileCheck = 20000;
+    static constexpr int kSplashMs = 7000;
 
     ShellApp();
     ~ShellApp();

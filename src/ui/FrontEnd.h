@@ -68,6 +68,13 @@ public:
     virtual bool answerCalendar(const QDate& date, int kind) { (void)date; (void)kind; return false; }
     // Fires every timer once (scripts).
     virtual void fireTimers() {}
+    // The splash window showing the bitmap BMP/<bitmap>; it closes by itself
+    // after `closeAfterMs` or at closeSplash(). Nothing shows when the file is missing.
+    virtual void showSplash(const QString& bitmap, int closeAfterMs) {
+        (void)bitmap;
+        (void)closeAfterMs;
+    }
+    virtual void closeSplash() {}
 
     // Every message box shown goes here too (the runner prints it).
     std::function<void(const QString& title, const QString& text)> onMessage;

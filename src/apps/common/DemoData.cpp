@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "DemoBitmaps.h"
 #include "ReceivablesDemo.h"
 #include "ServicesDemo.h"
 #include "Setup.h"
@@ -32,7 +33,8 @@ void addTerminology(const QString& unit, const QString& find, const QString& rep
 
 }  // namespace
 
-void fillDemoData(DataSession&, const QString& password) {
+void fillDemoData(DataSession& session, const QString& password) {
+    writeDemoBitmaps(session.home());
     addBusinessUnit(QStringLiteral("02"), QStringLiteral("Resort Costa Azul"));
     addUser(QStringLiteral("02"), QStringLiteral("SUPERVISOR"), QStringLiteral("Supervisor del Sistema"),
             QStringLiteral("SUP"), password, true);
