@@ -24,4 +24,15 @@ QIcon toolbarPicture(const QString& name) {
     return p.isNull() ? QIcon() : QIcon(p);
 }
 
+QIcon toolbarPictures(const QString& normal, const QString& second, const QString& third) {
+    QIcon icon;
+    const std::pair<const QString*, QIcon::Mode> states[] = {
+        {&normal, QIcon::Normal}, {&second, QIcon::Active}, {&third, QIcon::Selected}};
+    for (const auto& [name, mode] : states) {
+        const QPixmap p = installationBitmap(*name + QStringLiteral(".BMP"));
+        if (!p.isNull()) icon.addPixmap(p, mode);
+    }
+    return icon;
+}
+
 }  // namespace kovario

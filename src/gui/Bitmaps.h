@@ -14,5 +14,8 @@ QString bitmapFile(const QString& name);
 QPixmap installationBitmap(const QString& name);
 // A toolbar picture BMP/<name>.BMP, or an empty icon.
 QIcon toolbarPicture(const QString& name);
+// A flat button's three pictures (normal, second and third state) as one icon;
+// the pictures that are missing are left out.
+QIcon toolbarPictures(const QString& normal, const QString& second, const QString& third);
 
 }  // namespace kovario

@@ -4,6 +4,7 @@
 #include "LogViewers.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
+#include "Teclado.h"
 #include "Session.h"
 #include "TableLayer.h"
 #include "Text.h"
@@ -119,6 +120,22 @@ void MainWindow::buildToolbar() {
         connect(
             a, &QAction::triggered, this, [this, option] { shell_.DO_RUN(option); },
             Qt::QueuedConnection);
+    }
+    // The keyboard and the two cash-desk buttons act directly (always enabled).
+    const bool keyboardPicture = QFile::exists(bitmapFile(QStringLiteral("KEYBOARD.BMP")));
+    QAction* keyboard = toolbar_->addAction(
+        toolbarPicture(keyboardPicture ? QStringLiteral("KEYBOARD") : QStringLiteral("WEBSERV1")),
+        QStringLiteral("Teclado Virtual"));
+    keyboard->setObjectName(QStringLiteral("236"));
+    connect(keyboard, &QAction::triggered, this, [] { TECLADO2(); }, Qt::QueuedConnection);
+    // No desk is open at the start: the closed pictures.
+    const QIcon closed =
+        toolbarPictures(QStringLiteral("C_CLOSE1"), QStringLiteral("C_CLOSE2"), QStringLiteral("C_CLOSE3"));
+    for (const auto& [control, mode] : {std::pair{232, 1}, std::pair{235, 2}}) {
+        QAction* desk = toolbar_->addAction(closed, QStringLiteral("Apertura/Cierre de Cajas"));
+        desk->setObjectName(QString::number(control));
+        const int m = mode;
+        connect(desk, &QAction::triggered, this, [this, m] { shell_.CAJAS(m); }, Qt::QueuedConnection);
     }
     toolbar_->addSeparator();
     units_ = new QComboBox;

@@ -265,6 +265,19 @@ public:
     void setFocus(int id) override {
         if (auto* w = widget(id)) w->setFocus();
     }
+    void setMasked(int id, bool on) override {
+        if (auto* e = as<QLineEdit>(id)) e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    bool masked(int id) const override {
+        auto* e = as<QLineEdit>(id);
+        return e && e->echoMode() != QLineEdit::Normal;
+    }
+    // The id of the control that is or holds `w` (0: none of this window's).
+    int controlOf(const QWidget* w) const {
+        for (const auto& [id, c] : controls_)
+            if (c == w || c->isAncestorOf(w)) return id;
+        return 0;
+    }
     int focus() const override {
         for (const auto& [id, w] : controls_)
             if (w->hasFocus()) return id;
@@ -374,9 +387,22 @@ private:
     bool gone_ = false;
 };
 
-QtFrontEnd::QtFrontEnd() { install(); }
+QtFrontEnd::QtFrontEnd() {
+    install();
+    // The last control that took the focus in one of the windows, for the on-screen keyboard.
+    if (qApp)
+        focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            if (!now) return;
+            for (QtForm* f : forms_)
+                if (const int id = f->controlOf(now); id != 0 && !f->closed()) {
+                    noteFocus(f, id);
+                    return;
+                }
+        });
+}
 
 QtFrontEnd::~QtFrontEnd() {
+    QObject::disconnect(focusWatch_);
     for (auto& [id, t] : timers_) delete t;
     closeSplash();
 }
@@ -398,7 +424,10 @@ void QtFrontEnd::closeSplash() {
 
 QWidget* QtFrontEnd::splash() const { return splash_; }
 
-void QtFrontEnd::forget(QtForm* f) { std::erase(forms_, f); }
+void QtFrontEnd::forget(QtForm* f) {
+    std::erase(forms_, f);
+    forgetFocus(f);
+}
 
 std::unique_ptr<Form> QtFrontEnd::openWindow(const DialogTemplate& t, FormHandler& handler) {
     auto f = std::make_unique<QtForm>(*this, t, handler, false);

@@ -61,6 +61,7 @@ private:
     int pumping_ = 0;
     QDialog* calendar_ = nullptr;
     QPointer<QSplashScreen> splash_;
+    QMetaObject::Connection focusWatch_;
     std::optional<CalendarChoice> calendarChoice_;
 };
 

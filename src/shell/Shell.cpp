@@ -6,6 +6,7 @@
 #include "LogViewers.h"
 #include "ProfileIni.h"
 #include "Screens.h"
+#include "Teclado.h"
 #include "ServerStatus.h"
 #include "TableLayer.h"
 #include "Text.h"
@@ -326,11 +327,21 @@ void ShellApp::runOption(const MenuNode& node) {
         OPEN_SCREEN(screenClass, unit, node.id);
         return;
     }
+    unavailable(screenClass, node.title);
+}
+
+void ShellApp::unavailable(const QString& screenClass, const QString& title) {
     // A screen that a later version brings: say so rather than do nothing.
-    MESSAGE_BOX(
-        QStringLiteral("La pantalla %1 (\"%2\") no está disponible en esta versión del sistema.")
-            .arg(screenClass, QString(node.title).remove(u'&')),
-        QStringLiteral("Información"), MB_INFO);
+    MESSAGE_BOX(QStringLiteral("La pantalla %1 (\"%2\") no está disponible en esta versión del sistema.")
+                    .arg(screenClass, QString(title).remove(u'&')),
+                QStringLiteral("Información"), MB_INFO);
+}
+
+void ShellApp::CAJAS(int mode) {
+    if (Session::current().GET_RIGHTS(kCashDeskOption)) return;
+    // The desk screen takes its mode when it arrives; until then the buttons say it is missing.
+    (void)mode;
+    unavailable(QStringLiteral("TCAJAS2"), QStringLiteral("Apertura/Cierre de Cajas"));
 }
 
 void ShellApp::runOperation(WDIAG* screen, int id) {
@@ -352,6 +363,10 @@ bool ShellApp::CHANGE_NEGOCIO(const QString& unit) {
         if (msg != WM_COMMAND) return 0;
         if (id == IDCANCEL) {
             EndDialog(f, 0);
+            return 1;
+        }
+        if (id == 201) {
+            TECLADO2();
             return 1;
         }
         if (id != IDOK) return 0;

@@ -88,6 +88,10 @@ class ShellApp {
     // A toolbar option button: nothing when its option is greyed.
     void DO_RUN(int id);
     void runOption(const MenuNode& node);
+    // The toolbar's cash-desk buttons: the desk screen TCAJAS2 in mode 1
+    // (button 232) or 2 (235), under the right of its option.
+    static constexpr int kCashDeskOption = 5693;
+    void CAJAS(int mode);
     void runOperation(WDIAG* screen, int id);
 
     // The change of business unit from the toolbar ("Acceso a Compañía").
@@ -123,6 +127,8 @@ class ShellApp {
 
   private:
     void stopTimers();
+    // The screen `screenClass` is not part of this version: says so.
+    static void unavailable(const QString& screenClass, const QString& title);
     void end(int code);
     void readUnitSettings();
     bool ageing();

@@ -58,6 +58,12 @@ void loadScreenSettings() {
     }
 }
 
+void FrontEnd::noteFocus(Form* form, int id) {
+    // The keyboard types into the control that had the focus before it.
+    if (form && form->templ().name == u"TECLADO") return;
+    lastFocus_ = {form, id};
+}
+
 bool FrontEnd::waitAlert(const QString& title, const QString& text) {
     return showMessage(text, title, MB_WARNING_OKCANCEL) == IDOK;
 }

@@ -68,6 +68,18 @@ public:
     virtual bool answerCalendar(const QDate& date, int kind) { (void)date; (void)kind; return false; }
     // Fires every timer once (scripts).
     virtual void fireTimers() {}
+    // The control that had the focus last in a window or dialog (the on-screen
+    // keyboard's own excepted); no form when none has, or its window is gone.
+    struct FocusTarget {
+        Form* form = nullptr;
+        int id = 0;
+    };
+    FocusTarget lastFocus() const { return lastFocus_; }
+    // The front ends report focus changes and vanished windows here.
+    void noteFocus(Form* form, int id);
+    void forgetFocus(const Form* form) {
+        if (lastFocus_.form == form) lastFocus_ = {};
+    }
     // The splash window showing the bitmap BMP/<bitmap>; it closes by itself
     // after `closeAfterMs` or at closeSplash(). Nothing shows when the file is missing.
     virtual void showSplash(const QString& bitmap, int closeAfterMs) {
@@ -89,6 +101,7 @@ protected:
     }
 
 private:
+    FocusTarget lastFocus_;
     FrontEnd* previous_ = nullptr;
     bool installed_ = false;
 };
