@@ -7,6 +7,7 @@
 #include "Screens.h"
 #include "Script.h"
 #include "Setup.h"
+#include "Shell.h"
 #include "ShellScreens.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
@@ -132,6 +133,18 @@ TEST(ServerScreens, OnTheServerTheyShowItsVersionClientsTheirTablesAndEndAnother
 
     registerShellScreens();
     QStringList printed;
+    {
+        // The login dialog shows the server's sessions and version.
+        ShellApp shell;
+        shell.prepare();
+        ScriptRunner r(QStringList{"show 303", "show 304", "press 2"}, [&](const QString& l) { printed << l; });
+        fe.setScript(&r);
+        EXPECT_FALSE(shell.Login());
+        fe.setScript(nullptr);
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_EQ(printed[0], "303 = Sesiones: 2");  // this session and the other workstation
+        EXPECT_TRUE(printed[1].startsWith("304 = Versión: ") && printed[1].size() > 15) << printed[1].toStdString();
+    }
     auto run = [&](const QStringList& script) {
         shown.clear();
         printed.clear();

@@ -10,6 +10,7 @@
 #include "Shell.h"
 #include "ShellScreens.h"
 #include "TableLayer.h"
+#include "Teclado.h"
 #include "TestInstallation.h"
 #include "Text.h"
 
@@ -303,6 +304,65 @@ TEST_F(ShellAppTest, TheSystemScreensEditFSysFromTheMenuAndTakeEffectAtOnce) {
     EXPECT_EQ(sys("D_FONT").toText().trimmed(), "Tahoma");  // the other screen's fields stay
     closeAllScreens();
     UiGlobals::get().dialogFont.clear();  // the next tests start from the defaults
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Teclado, EachKeyTypesItsCharacter) {
+    const std::pair<int, const char*> keys[] = {
+        {201, "1"}, {209, "9"}, {210, "0"}, {212, "Q"}, {221, "P"}, {222, "´"}, {223, "+"}, {224, "A"},
+        {233, "Ñ"}, {235, "Z"}, {241, "M"}, {242, ","}, {243, "."}, {244, "-"}, {245, " "},
+        // Not character keys: "<------", the gap, outside the keyboard, "Enter".
+        {211, ""}, {234, ""}, {200, ""}, {246, ""}, {1, ""}};
+    for (const auto& [id, text] : keys) EXPECT_EQ(TECLADO_KEY(id), QString::fromUtf8(text)) << id;
+}
+
+TEST_F(ShellAppTest, TheKeyboardTypesIntoTheLastFocusedBoxAndNeverShowsAPassword) {
+    logIn("MGARCIA", "clave1");
+    EXPECT_EQ(fe.splash, "LOGO32.BMP");  // shown after the login, closed by the main window
+    EXPECT_EQ(fe.splashMs, 7000);
+    QStringList printed;
+    auto withKeys = [&](const QString& script, const std::function<void()>& action) {
+        printed.clear();
+        shown.clear();
+        ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { printed << l; });
+        fe.setScript(&runner);
+        action();
+        fe.setScript(nullptr);
+        EXPECT_EQ(runner.errors(), 0);
+    };
+    // "Acceso a Compañía": the name box lends its text; "Esc" writes nothing back.
+    withKeys("focus 500\npress 201\nshow 501\npress 211\npress 211\nshow 501\npress 2\nshow 500\npress 2",
+             [&] { EXPECT_FALSE(shell->CHANGE_NEGOCIO("02")); });
+    EXPECT_EQ(printed, (QStringList{"501 = MGARCIA", "501 = MGARC", "500 = MGARCIA"}));
+    // The password box lends nothing, the keys typed stay hidden, and "Enter" hands them over.
+    withKeys("press 201\nshow 501\npress 237\npress 232\npress 224\npress 238\npress 214\npress 203\nshow 501\n"
+             "press 1\nshow 501\npress 1",
+             [&] { EXPECT_TRUE(shell->CHANGE_NEGOCIO("02")); });
+    EXPECT_EQ(printed, (QStringList{"501 = ", "501 = ******", "501 = ******"}));
+    EXPECT_EQ(Session::current().XU_COMP, "02");
+    // With no box or grid left to type into, "Enter" writes nowhere.
+    EXPECT_EQ(fe.lastFocus().form, nullptr);
+    withKeys("show 501\npress 212\npress 1", [&] { EXPECT_EQ(TECLADO2(), IDCANCEL); });
+    EXPECT_EQ(printed, QStringList{"501 = "});
+}
+
+TEST_F(ShellAppTest, TheCashDeskButtonsSayTheirScreenIsMissingOnlyToWhoHasItsRight) {
+    logIn("MGARCIA", "clave1");  // without option 5693
+    shown.clear();
+    shell->CAJAS(1);
+    EXPECT_TRUE(shown.isEmpty());
+    logIn("SUPERVISOR", "super1");
+    shown.clear();
+    withScript("", [&] {
+        shell->CAJAS(1);
+        shell->CAJAS(2);
+    });
+    const QString missing =
+        "Información: La pantalla TCAJAS2 (\"Apertura/Cierre de Cajas\") no está disponible en esta versión del sistema.";
+    EXPECT_EQ(shown, (QStringList{missing, missing}));
 }
 
 }  // namespace
