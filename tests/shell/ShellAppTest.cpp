@@ -366,3 +366,35 @@ TEST_F(ShellAppTest, TheCashDeskButtonsSayTheirScreenIsMissingOnlyToWhoHasItsRig
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellAppTest, TheKeyboardSearchesTheGridThatHadTheFocus) {
+    registerShellScreens();
+    logIn("SUPERVISOR", "super1");
+    QStringList printed;
+    auto run = [&](const QString& script, const std::function<void()>& action = {}) {
+        ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { printed << l; });
+        fe.setScript(&runner);
+        if (action)
+            action();
+        else
+            runner.runAll();
+        fe.setScript(nullptr);
+        EXPECT_EQ(runner.errors(), 0);
+    };
+    // Users by login name: MGARCIA, PLOPEZ, SUPERVISOR.
+    run("open USUARIOS\nfocus 700");
+    run("show 501\npress 221\npress 232\npress 1", [] { EXPECT_EQ(TECLADO2(), IDOK); });
+    run("rows 700 3");
+    // The grid's last search is where the keyboard starts the next time.
+    run("show 501\npress 2", [] { EXPECT_EQ(TECLADO2(), IDCANCEL); });
+    ASSERT_EQ(printed.size(), 5) << printed.join(u'|').toStdString();
+    EXPECT_EQ(printed[0], "501 = ");
+    // The heading, then the rows from the one found: PLOPEZ is the current row.
+    EXPECT_TRUE(printed[2].startsWith(">") && printed[2].contains("| PLOPEZ |")) << printed[2].toStdString();
+    EXPECT_EQ(printed[4], "501 = PL");
+    closeAllScreens();
+}
+
+}  // namespace
