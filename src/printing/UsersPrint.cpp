@@ -13,12 +13,14 @@ struct Column {
     double col;
     int width;
 };
-constexpr Column kUsers[] = {{"Usuario", 0, 20},  {"Nombre Usuario", 22, 38}, {"Abrevia", 62, 10}, {"S", 74, 1},
-                             {"A", 77, 1},        {"Renov", 80, 5},           {"Ultimo Cambio", 87, 13}};
+constexpr Column kUsers[] = {
+    {"Usuario", 0, 20}, {"Nombre Usuario", 22, 38}, {"Abrevia", 62, 10},      {"S", 74, 1},
+    {"A", 77, 1},       {"Renov", 80, 5},           {"Ultimo Cambio", 87, 13}};
 constexpr double kIndent = 3;  // characters per level of the rights tree
 
 // Runs the page loop: the header on each page, one call of `line` per row.
-bool printRows(PrinterFunction& job, const QString& title, size_t rows, const std::function<void()>& columns,
+bool printRows(PrinterFunction& job, const QString& title, size_t rows,
+               const std::function<void()>& columns,
                const std::function<void(size_t, double)>& line) {
     if (!job.Can_Print) return false;
     auto header = [&] {
@@ -56,7 +58,8 @@ bool PRINT_USERS(const UsersReport& report, PrinterFunction& job) {
     auto columns = [&] {
         const double row = job.PRow + 0.5;
         for (const Column& c : kUsers) job.PRINTOUT(row, c.col, QString::fromUtf8(c.heading));
-        job.SUBRAYA(row, 0, kUsers[std::size(kUsers) - 1].col + kUsers[std::size(kUsers) - 1].width);
+        job.SUBRAYA(row, 0,
+                    kUsers[std::size(kUsers) - 1].col + kUsers[std::size(kUsers) - 1].width);
         job.moveToRow(row + 0.5);
     };
     return printRows(job, job.TitleT2, report.rows.size(), columns, [&](size_t i, double row) {

@@ -9,17 +9,21 @@ namespace kovario {
 
 namespace {
 
-QString moduleTag() { return PADR(Session::current().EXT_MODULO, 3); }
+QString moduleTag() {
+    return PADR(Session::current().EXT_MODULO, 3);
+}
 
 // Appends the rights under `node` at `level`; true when it held any.
-bool collectRights(const MenuTree& menu, const MenuNode& node, int level, std::vector<RightEntry>& out) {
+bool collectRights(const MenuTree& menu, const MenuNode& node, int level,
+                   std::vector<RightEntry>& out) {
     using K = MenuNode::Kind;
     const QString title = QString(node.title).remove(u'&');
     if (node.kind == K::Popup) {
         const size_t heading = out.size();
         out.push_back({level, 0, title});
         bool any = false;
-        for (const MenuNode& child : node.children) any = collectRights(menu, child, level + 1, out) || any;
+        for (const MenuNode& child : node.children)
+            any = collectRights(menu, child, level + 1, out) || any;
         if (!any) out.resize(heading);  // an area without rights is not listed
         return any;
     }
@@ -45,7 +49,8 @@ std::vector<RightEntry> LOAD_DERECHOS_TABLE() {
     TableRef t(nullptr, QStringLiteral("DERECHOS"), QStringLiteral("DERECHOS"));
     t->SetScope(moduleTag());
     for (t->GoTop(); !t->Eof(); t->Skip())
-        out.push_back({int(t->Num("NIVEL").toLongLong()), int(t->Num("ID").toLongLong()), t->Str("DESCRIP").trimmed()});
+        out.push_back({int(t->Num("NIVEL").toLongLong()), int(t->Num("ID").toLongLong()),
+                       t->Str("DESCRIP").trimmed()});
     return out;
 }
 
@@ -71,7 +76,8 @@ bool SYNC_DERECHOS(const MenuTree& menu) {
     }
     // Entries beyond the menu's end are gone from it.
     t->SetScope(module);
-    for (t->GoBottom(); !t->Eof() && t->Num("ORDEN").toLongLong() > qint64(wanted.size()); t->GoBottom()) {
+    for (t->GoBottom(); !t->Eof() && t->Num("ORDEN").toLongLong() > qint64(wanted.size());
+         t->GoBottom()) {
         if (!LOCK_FOR_MODIFY(t.get())) return false;
         t->Delete();
         UNLOCK_FOR_MODIFY(t.get());

@@ -67,7 +67,8 @@ const QString kDefaultFont = QStringLiteral("(Predeterminada)");
 // them under the record's lock and the program takes them at once.
 class SYS_SETTINGS : public WDIAG {
   public:
-    explicit SYS_SETTINGS(const SettingsScreen& s, const QString& negocio) : WDIAG(negocio, s.id), s_(s) {}
+    explicit SYS_SETTINGS(const SettingsScreen& s, const QString& negocio)
+        : WDIAG(negocio, s.id), s_(s) {}
 
     void AbrirBases() override { sys_ = USE(this, QStringLiteral("F_SYS")); }
     void CerrarBases() override {
@@ -98,7 +99,8 @@ class SYS_SETTINGS : public WDIAG {
                     form.clearList(f.control);
                     form.addListEntry(f.control, kDefaultFont);
                     QStringList entries = fonts;
-                    if (!current.isEmpty() && !entries.contains(current, Qt::CaseInsensitive)) entries << current;
+                    if (!current.isEmpty() && !entries.contains(current, Qt::CaseInsensitive))
+                        entries << current;
                     int chosen = 0;
                     for (int i = 0; i < entries.size(); ++i) {
                         form.addListEntry(f.control, entries[i]);
@@ -108,7 +110,8 @@ class SYS_SETTINGS : public WDIAG {
                     break;
                 }
                 case K::Number:
-                    form.setText(f.control, has ? QString::number(sys_->Num(f.field).toLongLong()) : QString());
+                    form.setText(f.control, has ? QString::number(sys_->Num(f.field).toLongLong())
+                                                : QString());
                     break;
                 case K::Flag:
                     form.setChecked(f.control, has && sys_->Num(f.field).toLongLong() == 1);
@@ -131,8 +134,9 @@ class SYS_SETTINGS : public WDIAG {
             bool ok = typed.isEmpty();
             numbers[i] = ok ? 0 : typed.toLongLong(&ok);
             if (!ok || numbers[i] < 0 || typed.size() > f.digits) {
-                MESSAGE_BOX(QStringLiteral("Digite un número entero de hasta %1 dígitos").arg(f.digits),
-                            QStringLiteral("Error"), MB_ERROR);
+                MESSAGE_BOX(
+                    QStringLiteral("Digite un número entero de hasta %1 dígitos").arg(f.digits),
+                    QStringLiteral("Error"), MB_ERROR);
                 form.setFocus(f.control);
                 return;
             }
@@ -146,7 +150,8 @@ class SYS_SETTINGS : public WDIAG {
             switch (f.kind) {
                 case K::Font: {
                     const int index = form.listIndex(f.control);
-                    sys_->FieldPut(f.field, index <= 0 ? QString() : form.listEntry(f.control, index));
+                    sys_->FieldPut(f.field,
+                                   index <= 0 ? QString() : form.listEntry(f.control, index));
                     break;
                 }
                 case K::Number:
@@ -174,11 +179,12 @@ class SYS_SETTINGS : public WDIAG {
 void registerSystemScreens() {
     for (const SettingsScreen& s : settingsScreens()) {
         const SettingsScreen* screen = &s;
-        REGISTER_SCREEN(QString::fromLatin1(s.name), s.id, [screen](const QString& unit) -> std::unique_ptr<WDIAG> {
-            auto w = std::make_unique<SYS_SETTINGS>(*screen, unit);
-            if (!w->Init(QString::fromLatin1(screen->name))) return nullptr;
-            return w;
-        });
+        REGISTER_SCREEN(QString::fromLatin1(s.name), s.id,
+                        [screen](const QString& unit) -> std::unique_ptr<WDIAG> {
+                            auto w = std::make_unique<SYS_SETTINGS>(*screen, unit);
+                            if (!w->Init(QString::fromLatin1(screen->name))) return nullptr;
+                            return w;
+                        });
     }
 }
 

@@ -12,6 +12,7 @@ constexpr int kBackspace = 211;
 }  // namespace
 
 QString TECLADO_KEY(int id) {
+    // clang-format off
     static const QString keys[] = {
         // 201..210
         "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
@@ -27,6 +28,7 @@ QString TECLADO_KEY(int id) {
         "Z", "X", "C", "V", "B", "N", "M", ",", ".", "-",
         // 245: "Space"
         " "};
+    // clang-format on
     const int i = id - 201;
     return i >= 0 && i < int(std::size(keys)) ? keys[i] : QString();
 }
@@ -40,7 +42,10 @@ int TECLADO2() {
     Browse* grid = control && control->kind == K::Grid ? target.form->grid(target.id) : nullptr;
     // What a password box holds is never shown, not even here.
     const bool secret = edit && (control->password || target.form->masked(target.id));
-    const QString initial = secret ? QString() : edit ? target.form->text(target.id) : grid ? grid->searchText() : QString();
+    const QString initial = secret ? QString()
+                            : edit ? target.form->text(target.id)
+                            : grid ? grid->searchText()
+                                   : QString();
 
     QString typed;
     const int r = DIALOG_BOX(QStringLiteral("TECLADO"), [&](Form& k, int msg, int id, int) -> int {
@@ -66,7 +71,8 @@ int TECLADO2() {
     });
     // The control's window may have gone while the keyboard was open.
     const FrontEnd::FocusTarget now = fe.lastFocus();
-    if (r != IDOK || !(edit || grid) || now.form != target.form || now.id != target.id) return IDCANCEL;
+    if (r != IDOK || !(edit || grid) || now.form != target.form || now.id != target.id)
+        return IDCANCEL;
     target.form->setFocus(target.id);
     if (edit)
         target.form->setText(target.id, typed);

@@ -8,7 +8,9 @@
 namespace kovario {
 
 namespace {
-int numberOf(const WDBTABLE& t, const char* field) { return t.HasField(field) ? int(t.Num(field).toLongLong()) : 0; }
+int numberOf(const WDBTABLE& t, const char* field) {
+    return t.HasField(field) ? int(t.Num(field).toLongLong()) : 0;
+}
 }  // namespace
 
 UsersReport USERS_REPORT(const QString& unit) {
@@ -22,8 +24,9 @@ UsersReport USERS_REPORT(const QString& unit) {
     users->SetScope(PADR(unit, 15));
     for (users->GoTop(); !users->Eof(); users->Skip()) {
         const WDBTABLE& u = *users.get();
-        r.rows.push_back({u.Str("NOMBRE").trimmed(), u.Str("USUARIO").trimmed(), u.Str("ABREVIA").trimmed(),
-                          numberOf(u, "SUPERVISOR") == 1, numberOf(u, "BLOQUEADO") == 1, numberOf(u, "DIAS_CLAVE"),
+        r.rows.push_back({u.Str("NOMBRE").trimmed(), u.Str("USUARIO").trimmed(),
+                          u.Str("ABREVIA").trimmed(), numberOf(u, "SUPERVISOR") == 1,
+                          numberOf(u, "BLOQUEADO") == 1, numberOf(u, "DIAS_CLAVE"),
                           u.Date("F_CLAVE")});
     }
     return r;
@@ -33,9 +36,10 @@ QStringList RightsTree::text() const {
     QStringList out;
     for (const Line& l : lines) {
         const QString indent(4 * l.entry.level, u' ');
-        out << (l.entry.id == 0 ? indent + l.entry.title
-                                : indent + (l.granted ? QStringLiteral("[X] ") : QStringLiteral("[ ] ")) +
-                                      QString::number(l.entry.id) + u' ' + l.entry.title);
+        out << (l.entry.id == 0
+                    ? indent + l.entry.title
+                    : indent + (l.granted ? QStringLiteral("[X] ") : QStringLiteral("[ ] ")) +
+                          QString::number(l.entry.id) + u' ' + l.entry.title);
     }
     return out;
 }
@@ -47,7 +51,8 @@ RightsTree RIGHTS_TREE(const QString& unit, const QString& login) {
     {
         TableRef users(nullptr, QStringLiteral("USUARIOS"), QStringLiteral("USUARIO3"));
         if (rights.ACT_UID > 0 && users->Seek(PADR(unit, 15) + STR(Decimal(rights.ACT_UID), 4)))
-            tree.user = users->Str("ABREVIA").trimmed() + QStringLiteral(" - ") + users->Str("USUARIO").trimmed();
+            tree.user = users->Str("ABREVIA").trimmed() + QStringLiteral(" - ") +
+                        users->Str("USUARIO").trimmed();
     }
     for (const RightEntry& e : LOAD_DERECHOS_TABLE())
         tree.lines.push_back({e, e.id != 0 && !rights.GET_RIGHTS(e.id)});

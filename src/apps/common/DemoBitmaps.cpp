@@ -1,6 +1,5 @@
 #include "DemoBitmaps.h"
 
-
 #include <QDir>
 #include <QFile>
 
@@ -50,7 +49,9 @@ QByteArray bmp(int width, int height, const Painter& paint) {
     return out;
 }
 
-unsigned char mix(int a, int b, int num, int den) { return static_cast<unsigned char>(a + (b - a) * num / den); }
+unsigned char mix(int a, int b, int num, int den) {
+    return static_cast<unsigned char>(a + (b - a) * num / den);
+}
 
 // A vertical gradient with a band across the middle.
 Painter banner(Rgb top, Rgb bottom, Rgb band) {
