@@ -114,6 +114,8 @@ struct UiGlobals {
     QStringList XSEARCHOB;       // values saved for searching
     bool dateAidsOff = false;    // system setting NO_DATE is 1
     QString dialogFont;          // D_FONT of the system settings
+    QString gridFont;            // T_FONT and T_SIZE (0: the toolkit's size)
+    int gridFontSize = 0;
     // Where the "Editar" popup of the active screen is installed (the shell's MenuSet).
     std::function<void(int screenId, class WDIAG* screen)> menuSet;
     // Runs when the session enters a business unit (login, change of unit).
@@ -127,7 +129,7 @@ struct UiGlobals {
     static UiGlobals& get();
 };
 
-// Reads the screens' system settings (REFRESH_B, NO_DATE, D_FONT of F_SYS) into
+// Reads the screens' system settings (REFRESH_B, NO_DATE, D_FONT, T_FONT, T_SIZE of F_SYS) into
 // UiGlobals; a missing table, record or field leaves that value's default. Runs
 // when a front end starts, against the session open at that moment.
 void loadScreenSettings();

@@ -378,4 +378,9 @@ TEST_F(PrintScreensTest, TheUsersScreenPrintsTheUserListAndAUsersRightsByArea) {
     EXPECT_GT(rights[agregar].indexOf("[X]"), rights[monedas].indexOf("[X]"));  // one level deeper
     EXPECT_EQ(position("Salir"), -1);  // no right, no entry
     EXPECT_GE(position("[X] 2904 Cambio de Clave de Acceso"), 0);  // granted by PERMISO1
+    // The session's printout font (F_SYS.P_FONT) is the printouts' face.
+    ASSERT_FALSE(previewed[1].pages[0].texts.empty());
+    EXPECT_EQ(Session::current().XPRINT_FONT, "Calibri");  // the installation's F_SYS
+    EXPECT_EQ(previewed[1].pages[0].texts.back().font.face, "Calibri");
+    Session::current().reset();
 }

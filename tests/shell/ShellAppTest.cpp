@@ -280,12 +280,15 @@ TEST_F(ShellAppTest, TheSystemScreensEditFSysFromTheMenuAndTakeEffectAtOnce) {
     EXPECT_EQ(run(QStringLiteral("set 500 123\nselect 602 %1\npress 1").arg(tahoma)), 0);
     EXPECT_EQ(shown, QStringList{"Error: Digite un número entero de hasta 2 dígitos"});
     EXPECT_EQ(sys("D_FONT").toText().trimmed(), "");
-    EXPECT_EQ(run("set 500 10\ncheck 1001 on\npress 1"), 0);
+    EXPECT_EQ(run(QStringLiteral("set 500 10\ncheck 1001 on\nselect 601 %1\nselect 603 %1\npress 1").arg(tahoma)), 0);
     EXPECT_TRUE(openScreens().empty());
     EXPECT_EQ(sys("T_SIZE").toNumber(), Decimal(10));
     EXPECT_EQ(sys("D_FONT").toText().trimmed(), "Tahoma");
     EXPECT_EQ(sys("GRAYED").toNumber(), Decimal(1));
     EXPECT_EQ(UiGlobals::get().dialogFont, "Tahoma");  // windows opened from now on
+    EXPECT_EQ(UiGlobals::get().gridFont, "Tahoma");
+    EXPECT_EQ(UiGlobals::get().gridFontSize, 10);
+    EXPECT_EQ(Session::current().XPRINT_FONT, "Tahoma");  // printouts from now on
 
     // "Parámetros Manipulación DB": the inactivity time without minutes is 300000 ms after a save.
     shell->dispatch(2539);
@@ -304,6 +307,8 @@ TEST_F(ShellAppTest, TheSystemScreensEditFSysFromTheMenuAndTakeEffectAtOnce) {
     EXPECT_EQ(sys("D_FONT").toText().trimmed(), "Tahoma");  // the other screen's fields stay
     closeAllScreens();
     UiGlobals::get().dialogFont.clear();  // the next tests start from the defaults
+    UiGlobals::get().gridFont.clear();
+    UiGlobals::get().gridFontSize = 0;
 }
 
 }  // namespace
