@@ -128,14 +128,13 @@ void MainWindow::buildToolbar() {
         QStringLiteral("Teclado Virtual"));
     keyboard->setObjectName(QStringLiteral("236"));
     connect(keyboard, &QAction::triggered, this, [] { TECLADO2(); }, Qt::QueuedConnection);
-    // No desk is open at the start: the closed pictures.
-    const QIcon closed =
-        toolbarPictures(QStringLiteral("C_CLOSE1"), QStringLiteral("C_CLOSE2"), QStringLiteral("C_CLOSE3"));
     for (const auto& [control, mode] : {std::pair{232, 1}, std::pair{235, 2}}) {
-        QAction* desk = toolbar_->addAction(closed, QStringLiteral("Apertura/Cierre de Cajas"));
+        QAction* desk = toolbar_->addAction(QIcon(), QStringLiteral("Apertura/Cierre de Cajas"));
         desk->setObjectName(QString::number(control));
         const int m = mode;
         connect(desk, &QAction::triggered, this, [this, m] { shell_.CAJAS(m); }, Qt::QueuedConnection);
+        // No desk is open at the start: the closed pictures.
+        cashDeskChanged(m, false);
     }
     toolbar_->addSeparator();
     units_ = new QComboBox;
@@ -301,6 +300,14 @@ void MainWindow::disable() {
     menuBar()->setEnabled(false);
     if (toolbar_) toolbar_->setEnabled(false);
     mdi_->setEnabled(false);
+}
+
+void MainWindow::cashDeskChanged(int desk, bool open) {
+    if (!toolbar_ || (desk != 1 && desk != 2)) return;
+    auto* button = toolbar_->findChild<QAction*>(desk == 1 ? QStringLiteral("232") : QStringLiteral("235"));
+    if (!button) return;
+    const QString state = open ? QStringLiteral("C_OPEN") : QStringLiteral("C_CLOSE");
+    button->setIcon(toolbarPictures(state + u'1', state + u'2', state + u'3'));
 }
 
 void MainWindow::settingsChanged() {

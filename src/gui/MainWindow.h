@@ -36,6 +36,7 @@ class MainWindow : public QMainWindow, public ShellHost {
     void quit(int exitCode) override;
     void disable() override;
     void settingsChanged() override;
+    void cashDeskChanged(int desk, bool open) override;
 
     // Replaces leaving the event loop (tests).
     std::function<void(int)> onQuit;

@@ -43,7 +43,7 @@ std::vector<RightEntry> RIGHTS_OF_MENU(const MenuTree& menu) {
     return out;
 }
 
-std::vector<RightEntry> LOAD_DERECHOS_TABLE() {
+std::vector<RightEntry> READ_DERECHOS() {
     std::vector<RightEntry> out;
     if (!IS_FILE(QStringLiteral("DERECHOS"))) return out;
     TableRef t(nullptr, QStringLiteral("DERECHOS"), QStringLiteral("DERECHOS"));
@@ -57,7 +57,7 @@ std::vector<RightEntry> LOAD_DERECHOS_TABLE() {
 bool SYNC_DERECHOS(const MenuTree& menu) {
     if (!IS_FILE(QStringLiteral("DERECHOS"))) return false;
     const std::vector<RightEntry> wanted = RIGHTS_OF_MENU(menu);
-    if (LOAD_DERECHOS_TABLE() == wanted) return true;
+    if (READ_DERECHOS() == wanted) return true;
     // Rewritten in place by order number: each workstation that finds the
     // catalogue out of date writes the same rows.
     Transaction tx;

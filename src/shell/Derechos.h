@@ -25,6 +25,6 @@ std::vector<RightEntry> RIGHTS_OF_MENU(const MenuTree& menu);
 bool SYNC_DERECHOS(const MenuTree& menu);
 
 // The module's entries as DERECHOS holds them, in order.
-std::vector<RightEntry> LOAD_DERECHOS_TABLE();
+std::vector<RightEntry> READ_DERECHOS();
 
 }  // namespace kovario

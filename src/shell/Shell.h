@@ -34,6 +34,12 @@ class ShellHost {
     virtual void disable() {}
     // The system settings were saved: the inactivity lock follows them.
     virtual void settingsChanged() {}
+    // A cash desk of this workstation was opened or closed: desk 1 is the
+    // toolbar's first cash-desk button (232), desk 2 the second (235).
+    virtual void cashDeskChanged(int desk, bool open) {
+        (void)desk;
+        (void)open;
+    }
 };
 
 class ShellApp {
@@ -92,6 +98,13 @@ class ShellApp {
     // (button 232) or 2 (235), under the right of its option.
     static constexpr int kCashDeskOption = 5693;
     void CAJAS(int mode);
+    // The cash-desk screens show the state of their desk on those buttons.
+    void CHANGE_CAJA(bool open) {
+        if (host_) host_->cashDeskChanged(1, open);
+    }
+    void CHANGE_CAJA2(bool open) {
+        if (host_) host_->cashDeskChanged(2, open);
+    }
     void runOperation(WDIAG* screen, int id);
 
     // The change of business unit from the toolbar ("Acceso a Compañía").

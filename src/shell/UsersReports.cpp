@@ -54,7 +54,7 @@ RightsTree RIGHTS_TREE(const QString& unit, const QString& login) {
             tree.user = users->Str("ABREVIA").trimmed() + QStringLiteral(" - ") +
                         users->Str("USUARIO").trimmed();
     }
-    for (const RightEntry& e : LOAD_DERECHOS_TABLE())
+    for (const RightEntry& e : READ_DERECHOS())
         tree.lines.push_back({e, e.id != 0 && !rights.GET_RIGHTS(e.id)});
     return tree;
 }

@@ -189,6 +189,14 @@ TEST_F(MainWindowTest, BitmapsSplashToolbarButtonsAndTheKeyboardWithRealWidgets)
         EXPECT_FALSE(a->icon().isNull()) << id;
         EXPECT_TRUE(a->isEnabled()) << id;
     }
+    // The desk screens switch their button between the closed and the open pictures.
+    auto* second = window->toolbar()->findChild<QAction*>(QStringLiteral("235"));
+    const QImage closed = second->icon().pixmap(24).toImage();
+    shell->CHANGE_CAJA2(true);
+    EXPECT_NE(second->icon().pixmap(24).toImage(), closed);
+    EXPECT_EQ(window->toolbar()->findChild<QAction*>(QStringLiteral("232"))->icon().pixmap(24).toImage(), closed);
+    shell->CHANGE_CAJA2(false);
+    EXPECT_EQ(second->icon().pixmap(24).toImage(), closed);
     // The keyboard types into the box that had the focus last.
     shell->dispatch(2152);
     ASSERT_EQ(openScreens().size(), 1u);

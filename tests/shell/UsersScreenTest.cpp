@@ -288,9 +288,9 @@ TEST_F(UsersScreenTest, TheRightsCatalogueFollowsTheMenuTree) {
     ASSERT_NE(at, menu.end());
     EXPECT_EQ(*(at + 1), (RightEntry{3, 2330, "Agregar Moneda"}));
 
-    EXPECT_TRUE(LOAD_DERECHOS_TABLE().empty());
+    EXPECT_TRUE(READ_DERECHOS().empty());
     ASSERT_TRUE(SYNC_DERECHOS(shell->menu()));
-    EXPECT_EQ(LOAD_DERECHOS_TABLE(), menu);
+    EXPECT_EQ(READ_DERECHOS(), menu);
     {
         // An older catalogue: a changed title and an entry the menu no longer has.
         TableRef t(nullptr, "DERECHOS", "DERECHOS");
@@ -304,9 +304,9 @@ TEST_F(UsersScreenTest, TheRightsCatalogueFollowsTheMenuTree) {
         t->FieldPut("ID", 6999);
         UNLOCK_NEW_REC(t.get());
     }
-    ASSERT_NE(LOAD_DERECHOS_TABLE(), menu);
+    ASSERT_NE(READ_DERECHOS(), menu);
     ASSERT_TRUE(SYNC_DERECHOS(shell->menu()));
-    EXPECT_EQ(LOAD_DERECHOS_TABLE(), menu);
+    EXPECT_EQ(READ_DERECHOS(), menu);
 }
 
 }  // namespace
