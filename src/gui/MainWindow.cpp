@@ -4,9 +4,9 @@
 #include "LogViewers.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
-#include "Teclado.h"
 #include "Session.h"
 #include "TableLayer.h"
+#include "Teclado.h"
 #include "Text.h"
 #include "WDIAG.h"
 

@@ -6,8 +6,8 @@
 #include "Screens.h"
 #include "Shell.h"
 #include "TableLayer.h"
-#include "UsersReports.h"
 #include "Text.h"
+#include "UsersReports.h"
 #include "WAIT.h"
 #include "WDIAG.h"
 
