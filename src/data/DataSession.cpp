@@ -139,11 +139,15 @@ bool DataSession::waitFor(const std::function<bool()>& attempt, const std::funct
     bool alerted = false;
     for (;;) {
         bool ok = false;
+        XNETERR = false;
         try {
             ok = attempt();
         } catch (const EngineBusy&) {
             ok = false;
         }
+        // A soft failure reported through the error handler is retried too.
+        if (XNETERR) ok = false;
+        XNETERR = false;
         if (ok) {
             if (alerted) ui().waitEnded();
             return true;

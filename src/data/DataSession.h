@@ -45,6 +45,9 @@ public:
     int XTRANS_ID = 0;
     QString XADS_T_ERR;
     std::array<long long, 3> XRETRIES{0, 0, 0};
+    // The net-error flag: set by the error handler when an open or append
+    // failed softly (sharing violation, append lock); waitFor reads and clears it.
+    bool XNETERR = false;
     // Sub-database of the user: directory and code.
     QString XDBACCESS_DIR;
     QString XDBACCESS_CODE;

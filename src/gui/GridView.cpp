@@ -1,6 +1,7 @@
 #include "GridView.h"
 
 #include "Browse.h"
+#include "FrontEnd.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +39,13 @@ GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)
     lay->addWidget(table_, 1);
     lay->addWidget(bar_);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The grids' font of the system settings (F_SYS.T_FONT, T_SIZE).
+    if (const UiGlobals& g = UiGlobals::get(); !g.gridFont.isEmpty() || g.gridFontSize > 0) {
+        QFont f = table_->font();
+        if (!g.gridFont.isEmpty()) f.setFamily(g.gridFont);
+        if (g.gridFontSize > 0) f.setPointSize(g.gridFontSize);
+        table_->setFont(f);
+    }
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include "Bitmaps.h"
 #include "LogViewers.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
 #include "Session.h"
 #include "TableLayer.h"
+#include "Teclado.h"
 #include "Text.h"
 #include "WDIAG.h"
 
@@ -45,12 +47,6 @@ constexpr OptionButton kButtons[] = {
     {208, 5462, "Selección de OPC", "CAJA1"},
 };
 
-QIcon picture(const QString& name) {
-    const QString file =
-        QDir(DataSession::current().home()).filePath(QStringLiteral("BMP/%1.BMP").arg(name));
-    return QFile::exists(file) ? QIcon(file) : QIcon();
-}
-
 }  // namespace
 
 MainWindow::MainWindow(ShellApp& shell, QtFrontEnd& fe) : shell_(shell), fe_(fe) {
@@ -78,21 +74,19 @@ void MainWindow::start(bool fade) {
     unitChanged(Session::current().XU_COMP);
     shell_.startTimers();
 
-    const SystemSettings& s = shell_.settings();
-    if (!s.noInactivityCheck) {
-        inactivity_ = new QTimer(this);
-        inactivity_->setSingleShot(true);
-        inactivity_->setInterval(s.inactivityMs);
-        connect(inactivity_, &QTimer::timeout, this, [this] {
-            shell_.BLOQ_SESSION();
-            restartInactivity();
-        });
+    inactivity_ = new QTimer(this);
+    inactivity_->setSingleShot(true);
+    connect(inactivity_, &QTimer::timeout, this, [this] {
+        shell_.BLOQ_SESSION();
         restartInactivity();
-    }
+    });
+    settingsChanged();
     // Activity for the inactivity lock, right-clicks on menu items for capture mode.
     qApp->installEventFilter(this);
 
     const Session& session = Session::current();
+    // The main window replaces the splash window.
+    fe_.closeSplash();
     if (fade && session.XDOTRANSPARENCY == 1 && session.XREMOTE_SESSION == 0) {
         setWindowOpacity(0.0);
         showMaximized();
@@ -118,7 +112,7 @@ void MainWindow::buildToolbar() {
     toolbar_->setMovable(false);
     for (const OptionButton& b : kButtons) {
         const QString tip = QString::fromUtf8(b.tooltip);
-        QAction* a = toolbar_->addAction(picture(QString::fromLatin1(b.picture)), tip);
+        QAction* a = toolbar_->addAction(toolbarPicture(QString::fromLatin1(b.picture)), tip);
         a->setObjectName(QString::number(b.control));
         a->setToolTip(tip);
         a->setData(b.option);
@@ -126,6 +120,21 @@ void MainWindow::buildToolbar() {
         connect(
             a, &QAction::triggered, this, [this, option] { shell_.DO_RUN(option); },
             Qt::QueuedConnection);
+    }
+    // The keyboard and the two cash-desk buttons act directly (always enabled).
+    const bool keyboardPicture = QFile::exists(bitmapFile(QStringLiteral("KEYBOARD.BMP")));
+    QAction* keyboard = toolbar_->addAction(
+        toolbarPicture(keyboardPicture ? QStringLiteral("KEYBOARD") : QStringLiteral("WEBSERV1")),
+        QStringLiteral("Teclado Virtual"));
+    keyboard->setObjectName(QStringLiteral("236"));
+    connect(keyboard, &QAction::triggered, this, [] { TECLADO2(); }, Qt::QueuedConnection);
+    for (const auto& [control, mode] : {std::pair{232, 1}, std::pair{235, 2}}) {
+        QAction* desk = toolbar_->addAction(QIcon(), QStringLiteral("Apertura/Cierre de Cajas"));
+        desk->setObjectName(QString::number(control));
+        const int m = mode;
+        connect(desk, &QAction::triggered, this, [this, m] { shell_.CAJAS(m); }, Qt::QueuedConnection);
+        // No desk is open at the start: the closed pictures.
+        cashDeskChanged(m, false);
     }
     toolbar_->addSeparator();
     units_ = new QComboBox;
@@ -293,8 +302,23 @@ void MainWindow::disable() {
     mdi_->setEnabled(false);
 }
 
+void MainWindow::cashDeskChanged(int desk, bool open) {
+    if (!toolbar_ || (desk != 1 && desk != 2)) return;
+    auto* button = toolbar_->findChild<QAction*>(desk == 1 ? QStringLiteral("232") : QStringLiteral("235"));
+    if (!button) return;
+    const QString state = open ? QStringLiteral("C_OPEN") : QStringLiteral("C_CLOSE");
+    button->setIcon(toolbarPictures(state + u'1', state + u'2', state + u'3'));
+}
+
+void MainWindow::settingsChanged() {
+    if (!inactivity_) return;
+    inactivity_->setInterval(shell_.settings().inactivityMs);
+    inactivity_->stop();
+    restartInactivity();
+}
+
 void MainWindow::restartInactivity() {
-    if (inactivity_ && !shell_.locked() && !leaving_) inactivity_->start();
+    if (inactivity_ && !shell_.settings().noInactivityCheck && !shell_.locked() && !leaving_) inactivity_->start();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {

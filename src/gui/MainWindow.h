@@ -35,6 +35,8 @@ class MainWindow : public QMainWindow, public ShellHost {
     void requestClose() override;
     void quit(int exitCode) override;
     void disable() override;
+    void settingsChanged() override;
+    void cashDeskChanged(int desk, bool open) override;
 
     // Replaces leaving the event loop (tests).
     std::function<void(int)> onQuit;

@@ -1,5 +1,6 @@
 #include "QtFrontEnd.h"
 
+#include "Bitmaps.h"
 #include "Browse.h"
 #include "DialogTemplate.h"
 #include "EditAids.h"
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QKeySequence>
 #include <QRadioButton>
+#include <QSplashScreen>
 #include <QTimer>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,7 +37,7 @@ namespace kovario {
 
 // A window or modal dialog made from a template: one widget per control id,
 // laid out top to bottom (a label and the field after it share a row), the
-// buttons in a row at the bottom.
+// buttons in rows at the bottom.
 class QtForm : public Form {
 public:
     QtForm(QtFrontEnd& fe, const DialogTemplate& t, FormHandler& h, bool modal) : fe_(fe), t_(t), h_(h) {
@@ -47,7 +49,8 @@ public:
             w_->setAttribute(Qt::WA_DeleteOnClose);
         }
         w_->setObjectName(t.name);
-        if (const QString& face = UiGlobals::get().dialogFont; !face.isEmpty()) {
+        const QString face = t.font.isEmpty() ? UiGlobals::get().dialogFont : t.font;
+        if (!face.isEmpty()) {
             QFont f = w_->font();
             f.setFamily(face);
             w_->setFont(f);
@@ -57,8 +60,10 @@ public:
         auto* outer = new QVBoxLayout(w_);
         auto* main = new QFormLayout;
         QFormLayout* form = main;
+        auto* buttonRows = new QVBoxLayout;
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
+        buttonRows->addLayout(buttons);
         outer->addLayout(main);
         // Tab pages: one form per page inside a tab widget placed where the
         // first page's controls begin.
@@ -107,8 +112,28 @@ public:
                 break;
             }
             case K::Memo: widget = new QPlainTextEdit(c.text); break;
+            case K::Picture: {
+                auto* l = new QLabel;
+                const QPixmap p = installationBitmap(c.text);
+                if (p.isNull())
+                    l->hide();  // a missing bitmap leaves no gap
+                else
+                    l->setPixmap(p);
+                widget = l;
+                break;
+            }
             case K::Button: {
                 auto* b = new QPushButton(c.text);
+                if (c.newRow && buttons->count() > 1) {
+                    buttons = new QHBoxLayout;
+                    buttons->addStretch();
+                    buttonRows->addLayout(buttons);
+                }
+                if (c.points > 0) {
+                    QFont f = b->font();
+                    f.setPointSize(c.points);
+                    b->setFont(f);
+                }
                 const int id = c.id;
                 QObject::connect(b, &QPushButton::clicked, b, [this, id] { h_.command(*this, id); });
                 if (id == IDOK && dialog_) b->setDefault(true);
@@ -147,6 +172,11 @@ public:
             }
             if (c.kind != K::Radio) radios = nullptr;
             widget->setObjectName(QString::number(c.id));
+            if (c.points > 0) {
+                QFont f = widget->font();
+                f.setPointSize(c.points);
+                widget->setFont(f);
+            }
             controls_[c.id] = widget;
             if (pending) {
                 form->addRow(pending, widget);
@@ -158,7 +188,7 @@ public:
             }
         }
         if (pending) form->addRow(pending);
-        outer->addLayout(buttons);
+        outer->addLayout(buttonRows);
         QObject::connect(w_, &QObject::destroyed, [this] { windowGone(); });
         if (dialog_) QObject::connect(dialog_, &QDialog::rejected, [this] { closed_ = true; });
         fe_.forms().push_back(this);
@@ -250,6 +280,19 @@ public:
     void setFocus(int id) override {
         if (auto* w = widget(id)) w->setFocus();
     }
+    void setMasked(int id, bool on) override {
+        if (auto* e = as<QLineEdit>(id)) e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    bool masked(int id) const override {
+        auto* e = as<QLineEdit>(id);
+        return e && e->echoMode() != QLineEdit::Normal;
+    }
+    // The id of the control that is or holds `w` (0: none of this window's).
+    int controlOf(const QWidget* w) const {
+        for (const auto& [id, c] : controls_)
+            if (c == w || c->isAncestorOf(w)) return id;
+        return 0;
+    }
     int focus() const override {
         for (const auto& [id, w] : controls_)
             if (w->hasFocus()) return id;
@@ -336,6 +379,15 @@ public:
     }
     FormHandler* handler() const override { return &h_; }
     QWidget* window() const { return w_; }
+    // A screen's window is minimised inside the main window's area.
+    QWidget* frame() const {
+        auto* sub = w_ ? qobject_cast<QMdiSubWindow*>(w_->parentWidget()) : nullptr;
+        return sub ? static_cast<QWidget*>(sub) : w_;
+    }
+    void setMinimized(bool on) override {
+        if (QWidget* f = frame()) on ? f->showMinimized() : f->showNormal();
+    }
+    bool minimized() const override { return frame() && frame()->isMinimized(); }
 
 private:
     QtFrontEnd& fe_;
@@ -350,13 +402,47 @@ private:
     bool gone_ = false;
 };
 
-QtFrontEnd::QtFrontEnd() { install(); }
-
-QtFrontEnd::~QtFrontEnd() {
-    for (auto& [id, t] : timers_) delete t;
+QtFrontEnd::QtFrontEnd() {
+    install();
+    // The last control that took the focus in one of the windows, for the on-screen keyboard.
+    if (qApp)
+        focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            if (!now) return;
+            for (QtForm* f : forms_)
+                if (const int id = f->controlOf(now); id != 0 && !f->closed()) {
+                    noteFocus(f, id);
+                    return;
+                }
+        });
 }
 
-void QtFrontEnd::forget(QtForm* f) { std::erase(forms_, f); }
+QtFrontEnd::~QtFrontEnd() {
+    QObject::disconnect(focusWatch_);
+    for (auto& [id, t] : timers_) delete t;
+    closeSplash();
+}
+
+void QtFrontEnd::showSplash(const QString& bitmap, int closeAfterMs) {
+    closeSplash();
+    const QPixmap p = installationBitmap(bitmap);
+    if (p.isNull()) return;
+    splash_ = new QSplashScreen(p);
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    splash_->show();
+    QSplashScreen* open = splash_;
+    QTimer::singleShot(closeAfterMs, open, [open] { open->close(); });
+}
+
+void QtFrontEnd::closeSplash() {
+    if (splash_) splash_->close();
+}
+
+QWidget* QtFrontEnd::splash() const { return splash_; }
+
+void QtFrontEnd::forget(QtForm* f) {
+    std::erase(forms_, f);
+    forgetFocus(f);
+}
 
 std::unique_ptr<Form> QtFrontEnd::openWindow(const DialogTemplate& t, FormHandler& handler) {
     auto f = std::make_unique<QtForm>(*this, t, handler, false);

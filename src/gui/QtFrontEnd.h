@@ -4,6 +4,9 @@
 
 #include "FrontEnd.h"
 
+#include <QPointer>
+#include <QSplashScreen>
+
 #include <map>
 #include <vector>
 
@@ -11,6 +14,7 @@ class QTimer;
 class QMessageBox;
 class QDialog;
 class QMdiArea;
+class QWidget;
 
 namespace kovario {
 
@@ -33,6 +37,9 @@ public:
     bool answerMessage(int button) override;
     bool answerCalendar(const QDate& date, int kind) override;
     void fireTimers() override;
+    void showSplash(const QString& bitmap, int closeAfterMs) override;
+    void closeSplash() override;
+    QWidget* splash() const;
 
     bool messageOpen() const { return box_ != nullptr; }
     // True while a long loop lets the interface process pending messages.
@@ -53,6 +60,8 @@ private:
     QMessageBox* box_ = nullptr;
     int pumping_ = 0;
     QDialog* calendar_ = nullptr;
+    QPointer<QSplashScreen> splash_;
+    QMetaObject::Connection focusWatch_;
     std::optional<CalendarChoice> calendarChoice_;
 };
 

@@ -1,6 +1,7 @@
 #include "PredetScreen.h"
 
 #include "BitacoraPrint.h"
+#include "UsersPrint.h"
 #include "FrontEnd.h"
 #include "GridListing.h"
 #include "GridReports.h"
@@ -273,6 +274,7 @@ void registerPrintingScreens() {
     GridReports::get().print = [](Browse& grid) { PRINT_GRID(grid); };
     GridReports::get().exportSheet = [](Browse& grid) { EXPORT_GRID(grid); };
     installBitacoraPrinter();
+    installUsersPrinters();
 }
 
 }  // namespace kovario

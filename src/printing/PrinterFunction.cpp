@@ -5,6 +5,7 @@
 #include "MailResult.h"
 #include "Picture.h"
 #include "SafeFile.h"
+#include "Session.h"
 #include "Text.h"
 #include "Traduct.h"
 #include "WAIT.h"
@@ -28,6 +29,10 @@ PrintGlobals& PrintGlobals::get() {
     return g;
 }
 
+QString PrintGlobals::printFont() const {
+    return XPRINT_FONT.isEmpty() ? Session::current().XPRINT_FONT : XPRINT_FONT;
+}
+
 void printMessage(const QString& text, const QString& title) {
     if (FrontEnd::hasCurrent())
         MESSAGE_BOX(text, title, MB_PLAIN);
@@ -38,7 +43,7 @@ void printMessage(const QString& text, const QString& title) {
 }
 
 PrinterFunction::PrinterFunction() {
-    font_.face = PrintGlobals::get().XPRINT_FONT;
+    font_.face = PrintGlobals::get().printFont();
     setFont(PrintFont::P);
 }
 
@@ -118,7 +123,7 @@ bool PrinterFunction::START_DOC(const QString& documentName, bool withProgress) 
     Width = doc_.geometry.width;
     Height = doc_.geometry.height;
     setFont(grid_);
-    font_.face = PrintGlobals::get().XPRINT_FONT;
+    font_.face = PrintGlobals::get().printFont();
     Paginas = 0;
     started_ = true;
     ended_ = false;
@@ -265,7 +270,7 @@ void PrinterFunction::setFont(PrintFont f) {
     font_.points = g.points;
     font_.bold = g.bold;
     font_.italic = false;
-    font_.face = PrintGlobals::get().XPRINT_FONT;
+    font_.face = PrintGlobals::get().printFont();
     Chars_per_Line = Orient == 2 ? g.landscapeChars : g.portraitChars;
     Lines_per_Page = int(std::lround((Orient == 2 ? g.landscapeLines : g.portraitLines) * Fac_Lines));
     Smallest = std::max(Smallest, Lines_per_Page);
@@ -275,7 +280,7 @@ void PrinterFunction::NEW_FONT(double points, bool bold, const QString& face, bo
     font_.points = points;
     font_.bold = bold;
     font_.italic = italic;
-    font_.face = face.isEmpty() ? PrintGlobals::get().XPRINT_FONT : face;
+    font_.face = face.isEmpty() ? PrintGlobals::get().printFont() : face;
 }
 
 void PrinterFunction::moveToRow(double row) {

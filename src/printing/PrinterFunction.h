@@ -70,11 +70,13 @@ struct PrintServices {
 
 // Session values the printing layer reads.
 struct PrintGlobals {
-    QString XPRINT_FONT = QStringLiteral("Times New Roman");
+    QString XPRINT_FONT;      // empty: the session's (F_SYS.P_FONT)
     int XGRAYED = 0;          // "Cuadros Grises"
     QString XLOGOFILE;        // logo bitmap under BMP/
     QString userAbbrev;       // defaults to the data session's user
     QString computerName;     // defaults to the host name
+    // The face printouts use.
+    QString printFont() const;
     static PrintGlobals& get();
 };
 

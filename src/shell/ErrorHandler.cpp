@@ -124,10 +124,7 @@ QString sessionErrorText(const QString& text, const QString& details) {
     return text + u'|' + d;
 }
 
-bool& ERROR_SPEC::netError() {
-    static bool flag = false;
-    return flag;
-}
+bool& ERROR_SPEC::netError() { return DataSession::current().XNETERR; }
 
 bool ERROR_SPEC::isOpen() { return windowOpen; }
 

@@ -52,7 +52,8 @@ class ERROR_SPEC {
     // An exception that reached the event loop or the script runner.
     static ErrorOutcome unexpected(const QString& what, const QString& where);
     static bool isOpen();
-    // Set by a sharing or append failure; the table layer reads and clears it.
+    // The data session's net-error flag: set by a sharing or append failure;
+    // the table layer's waits read and clear it.
     static bool& netError();
 };
 

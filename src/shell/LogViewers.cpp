@@ -166,7 +166,8 @@ class LOG_VIEWER : public WDIAG {
     bool cleared_ = false;
 };
 
-// "Información ADS Connections": the server's clients; selecting one shows what it runs.
+// "Información ADS Connections": the clients of the installation's database;
+// selecting one shows the tables it has open, 201 ends its connection.
 class ADSINFO : public WDIAG {
   public:
     static constexpr int kId = 6361;
@@ -176,22 +177,16 @@ class ADSINFO : public WDIAG {
         BIND(1, [this] { Terminar(); });
         BIND(202, [this] { load(); });
         BIND(501, [this] { showClient(); });
-        BIND(201, [this] {
-            const int i = form()->listIndex(501);
-            if (i < 0) {
-                MESSAGE_BOX(QStringLiteral("Debe seleccionar un Usuario de la Lista de Usuarios Activos"),
-                            QStringLiteral("Error"), MB_ERROR);
-                return;
-            }
-            // Disconnecting another workstation's session is left to the server's
-            // administrator: the program does not end other sessions.
-            MESSAGE_BOX(QStringLiteral("Desea desconectar el Usuario ") + status_.connections[size_t(i)].user + u'?',
-                        QStringLiteral("Advertencia"), MB_WARNING_OKCANCEL);
-        });
+        BIND(201, [this] { disconnect(); });
         load();
     }
 
   private:
+    const ServerConnection* selected() const {
+        const int i = form()->listIndex(501);
+        return i >= 0 && size_t(i) < status_.connections.size() ? &status_.connections[size_t(i)] : nullptr;
+    }
+
     void load() {
         status_ = SERVER_STATUS().value_or(ServerStatus{});
         Form& f = *form();
@@ -202,10 +197,30 @@ class ADSINFO : public WDIAG {
     }
 
     void showClient() {
-        const int i = form()->listIndex(501);
-        if (i < 0 || size_t(i) >= status_.connections.size()) return;
-        const ServerConnection& c = status_.connections[size_t(i)];
-        form()->setText(502, c.application + QStringLiteral("\r\n") + c.state + QStringLiteral("\r\n") + c.query);
+        const ServerConnection* c = selected();
+        if (!c) return;
+        const auto& tables = ServerClients::get().openTables;
+        form()->setText(502, tables ? tables(c->pid).join(QStringLiteral("\r\n")) : QString());
+    }
+
+    void disconnect() {
+        const ServerConnection* c = selected();
+        if (!c) {
+            MESSAGE_BOX(QStringLiteral("Debe seleccionar un Usuario de la Lista de Usuarios Activos"),
+                        QStringLiteral("Error"), MB_ERROR);
+            return;
+        }
+        if (MESSAGE_BOX(QStringLiteral("Desea desconectar el Usuario ") + c->user + u'?', QStringLiteral("Advertencia"),
+                        MB_WARNING_OKCANCEL) != IDOK)
+            return;
+        const auto& end = ServerClients::get().disconnect;
+        QString why;
+        if (!end || !end(c->pid, &why)) {
+            MESSAGE_BOX(QStringLiteral("No se pudo desconectar el Usuario ") + c->user + QStringLiteral("\r") + why,
+                        QStringLiteral("Error"), MB_ERROR);
+            return;
+        }
+        load();
     }
 
     ServerStatus status_;

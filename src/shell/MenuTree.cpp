@@ -121,6 +121,12 @@ const ScreenOperations* MenuTree::operationsOf(int screenId) const {
     return it == operations_.end() ? nullptr : &it->second;
 }
 
+const ScreenOperations* MenuTree::operationsOfClass(const QString& screenClass) const {
+    for (const auto& [id, ops] : operations_)
+        if (ops.classes.contains(screenClass, Qt::CaseInsensitive)) return &ops;
+    return nullptr;
+}
+
 std::vector<const MenuNode*> MenuTree::allOptions() const {
     std::vector<const MenuNode*> out;
     collect(popups_, out);

@@ -52,6 +52,8 @@ public:
     const std::vector<MenuNode>& popups() const { return popups_; }
     // The operations of a screen id, or nothing ("No hay operaciones asociadas").
     const ScreenOperations* operationsOf(int screenId) const;
+    // The operations of the screen opened by class `screenClass` (upper case), or nothing.
+    const ScreenOperations* operationsOfClass(const QString& screenClass) const;
     // Every option with that id, in menu order (ids may be shared).
     std::vector<const MenuNode*> optionsWithId(int id) const;
     std::vector<const MenuNode*> allOptions() const;

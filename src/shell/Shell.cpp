@@ -6,7 +6,9 @@
 #include "LogViewers.h"
 #include "ProfileIni.h"
 #include "Screens.h"
+#include "ServerStatus.h"
 #include "TableLayer.h"
+#include "Teclado.h"
 #include "Text.h"
 #include "Traduct.h"
 #include "WDIAG.h"
@@ -85,6 +87,13 @@ void ShellApp::prepare() {
                            QDir(MenuTree::resourceDir()).filePath(QStringLiteral("KOVARIO.ops")));
 }
 
+void ShellApp::settingsSaved() {
+    constexpr int kInactivityAfterSave = 300000;
+    settings_ = loadSystemSettings(Session::current(), kInactivityAfterSave);
+    loadScreenSettings();
+    if (host_) host_->settingsChanged();
+}
+
 std::vector<std::pair<QString, QString>> ShellApp::LOAD_NEGOCIOS() {
     std::vector<std::pair<QString, QString>> out;
     TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
@@ -109,6 +118,11 @@ bool ShellApp::Login() {
                 if (PADR(units[i].first, 15) == last) chosen = int(i);
             }
             f.setListIndex(601, chosen);
+            // Under the server engine: its sessions and version.
+            if (const auto server = SERVER_STATUS()) {
+                f.setText(303, QStringLiteral("Sesiones: %1").arg(server->connections.size()));
+                f.setText(304, QStringLiteral("Versión: ") + server->version);
+            }
             f.setFocus(500);
             // The administrator's request to leave closes the login as failed.
             timer = FrontEnd::current().startTimer(kLoginFileCheck, [&f] {
@@ -154,6 +168,8 @@ bool ShellApp::Login() {
 
 bool ShellApp::Ingresar() {
     Session& s = Session::current();
+    // The splash window stays until the main window shows, at most 7 s.
+    if (FrontEnd::hasCurrent()) FrontEnd::current().showSplash(QStringLiteral("LOGO32.BMP"), kSplashMs);
     QFile alv(QDir(home()).filePath(QStringLiteral("VELLUMAR.ALV")));
     if (!alv.exists() && alv.open(QIODevice::WriteOnly)) alv.close();
     openSessionRecord(s);
@@ -311,8 +327,19 @@ void ShellApp::runOption(const MenuNode& node) {
         OPEN_SCREEN(screenClass, unit, node.id);
         return;
     }
+    unavailable(screenClass, node.title);
+}
+
+void ShellApp::unavailable(const QString& screenClass, const QString& title) {
     // A screen that a later version brings: say so rather than do nothing.
-    SCREEN_NOT_AVAILABLE(screenClass, QString(node.title).remove(u'&'));
+    SCREEN_NOT_AVAILABLE(screenClass, QString(title).remove(u'&'));
+}
+
+void ShellApp::CAJAS(int mode) {
+    if (Session::current().GET_RIGHTS(kCashDeskOption)) return;
+    // The desk screen takes its mode when it arrives; until then the buttons say it is missing.
+    (void)mode;
+    unavailable(QStringLiteral("TCAJAS2"), QStringLiteral("Apertura/Cierre de Cajas"));
 }
 
 void ShellApp::runOperation(WDIAG* screen, int id) {
@@ -334,6 +361,10 @@ bool ShellApp::CHANGE_NEGOCIO(const QString& unit) {
         if (msg != WM_COMMAND) return 0;
         if (id == IDCANCEL) {
             EndDialog(f, 0);
+            return 1;
+        }
+        if (id == 201) {
+            TECLADO2();
             return 1;
         }
         if (id != IDOK) return 0;

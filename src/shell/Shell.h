@@ -32,6 +32,14 @@ class ShellHost {
     virtual void quit(int exitCode) = 0;
     // Disables the main window: only leaving the program remains.
     virtual void disable() {}
+    // The system settings were saved: the inactivity lock follows them.
+    virtual void settingsChanged() {}
+    // A cash desk of this workstation was opened or closed: desk 1 is the
+    // toolbar's first cash-desk button (232), desk 2 the second (235).
+    virtual void cashDeskChanged(int desk, bool open) {
+        (void)desk;
+        (void)open;
+    }
 };
 
 class ShellApp {
@@ -40,6 +48,7 @@ class ShellApp {
     static constexpr int kGraceTick = 30000;       // frame timer 3
     static constexpr qint64 kGraceMs = 5 * 60 * 1000;
     static constexpr int kLoginFileCheck = 20000;
+    static constexpr int kSplashMs = 7000;
 
     ShellApp();
     ~ShellApp();
@@ -51,6 +60,9 @@ class ShellApp {
     // local temporary directory and its cleaning. Loads the menu tree.
     void prepare();
     const SystemSettings& settings() const { return settings_; }
+    // After the settings screens saved F_SYS: the session, the screens'
+    // settings and the main window take the new values.
+    void settingsSaved();
     const MenuTree& menu() const { return menu_; }
     void setHost(ShellHost* host) { host_ = host; }
 
@@ -82,6 +94,17 @@ class ShellApp {
     // A toolbar option button: nothing when its option is greyed.
     void DO_RUN(int id);
     void runOption(const MenuNode& node);
+    // The toolbar's cash-desk buttons: the desk screen TCAJAS2 in mode 1
+    // (button 232) or 2 (235), under the right of its option.
+    static constexpr int kCashDeskOption = 5693;
+    void CAJAS(int mode);
+    // The cash-desk screens show the state of their desk on those buttons.
+    void CHANGE_CAJA(bool open) {
+        if (host_) host_->cashDeskChanged(1, open);
+    }
+    void CHANGE_CAJA2(bool open) {
+        if (host_) host_->cashDeskChanged(2, open);
+    }
     void runOperation(WDIAG* screen, int id);
 
     // The change of business unit from the toolbar ("Acceso a Compañía").
@@ -117,6 +140,8 @@ class ShellApp {
 
   private:
     void stopTimers();
+    // The screen `screenClass` is not part of this version: says so.
+    static void unavailable(const QString& screenClass, const QString& title);
     void end(int code);
     void readUnitSettings();
     bool ageing();

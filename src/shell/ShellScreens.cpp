@@ -7,6 +7,7 @@
 #include "TableLayer.h"
 #include "UsersScreen.h"
 #include "LogViewers.h"
+#include "SystemScreens.h"
 #include "Text.h"
 #include "Traduct.h"
 #include "WDIAG.h"
@@ -140,6 +141,7 @@ void registerShellScreens() {
                     [](const QString& unit) { return openSimple<FEC_HORA>(unit, "FEC_HORA"); });
     registerUsersScreen();
     registerLogViewers();
+    registerSystemScreens();
     REGISTER_SCREEN(QStringLiteral("CH_PASSWD"), CH_PASSWD::kId,
                     [](const QString& unit) -> std::unique_ptr<WDIAG> {
                         int user = 0;

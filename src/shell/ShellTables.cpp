@@ -36,6 +36,12 @@ void declareShellTables(Catalogue& cat) {
         .c("NEGOCIO", 15).n("CODIGO", 8).n("ID", 8).l("CHECK_ID")
         .tag("MENUS", "NEGOCIO+STR(CODIGO,8)+STR(ID,8)");
 
+    // The rights of the suite by area, in menu order: the areas (NIVEL 0), their
+    // submenus, the options and the screens' "Editar" operations (ID 0 for headings).
+    cat.table("DERECHOS", "shell")
+        .c("MODULO", 3).n("ORDEN", 6).n("NIVEL", 2).n("ID", 8).c("DESCRIP", 80)
+        .tag("DERECHOS", "MODULO+STR(ORDEN,6)");
+
     cat.table("PERFILES", "shell")
         .c("NEGOCIO", 15).n("CODIGO", 8).c("DESCRIP", 60)
         .tag("PERFILES", "NEGOCIO+STR(CODIGO,8)");

@@ -26,7 +26,7 @@ TableRef firstRecord(const QString& table) {
 
 }  // namespace
 
-SystemSettings loadSystemSettings(Session& session) {
+SystemSettings loadSystemSettings(Session& session, int defaultInactivityMs) {
     SystemSettings s;
     if (TableRef mail = firstRecord(QStringLiteral("DEFMAIL"))) {
         MailSettings& m = s.mail;
@@ -62,7 +62,7 @@ SystemSettings loadSystemSettings(Session& session) {
         s.localTemp = num(t, "LOCAL_TEMP", 0) == 1;
         s.localPath = str(t, "LOCAL_PATH");
         const int minutes = num(t, "MAXTIMEOUT", 0);
-        s.inactivityMs = minutes > 0 ? minutes * 60 * 1000 : 600000;
+        s.inactivityMs = minutes > 0 ? minutes * 60 * 1000 : defaultInactivityMs;
         s.noInactivityCheck = num(t, "NO_TIMEOUT", 0) == 1;
         s.globallyBlocked = num(t, "BLOQUEADO", 0) == 1;
     }

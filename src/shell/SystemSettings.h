@@ -37,8 +37,10 @@ struct SystemSettings {
 };
 
 // Reads F_SYS, DEFMAIL and FONTS (a missing table, record or field leaves the
-// default) and applies them to the session and the data session.
-SystemSettings loadSystemSettings(Session& session);
+// default) and applies them to the session and the data session. A MAXTIMEOUT
+// of 0 gives `defaultInactivityMs` (600000 at start-up, 300000 once the
+// settings screen saved).
+SystemSettings loadSystemSettings(Session& session, int defaultInactivityMs = 600000);
 
 // Enables the local temporary directory <path>/TEMP when it can be created;
 // otherwise the program keeps TEMP/ under the installation. Returns whether it is on.

@@ -7,6 +7,7 @@
 #include "Shell.h"
 #include "TableLayer.h"
 #include "Text.h"
+#include "UsersReports.h"
 #include "WAIT.h"
 #include "WDIAG.h"
 
@@ -170,6 +171,10 @@ class USUARIOS : public WDIAG {
         BIND(213, [this] { setAllMarks(true); });
         BIND(214, [this] { loadUserDesign(); });
         BIND(215, [this] { passwordRules(); });
+        BIND(220, [this] { rightsTree(); });
+        BIND(221, [this] {
+            if (UsersPrinters::get().users) UsersPrinters::get().users(USERS_REPORT(negocio_));
+        });
         BIND(1001, [this] { forcedExit(0); });
         BIND(1002, [this] { forcedExit(1); });
         BIND(1003, [this] { forcedExit(2); });
@@ -371,12 +376,37 @@ class USUARIOS : public WDIAG {
         std::fill(s.MENU_UNGREY.begin(), s.MENU_UNGREY.end(), true);
         s.captureMode = true;
         if (ShellApp* shell = ShellApp::current()) shell->menuMarksChanged();
+        // The menu is what the designer works on now.
+        form()->setMinimized(true);
     }
 
     void setAllMarks(bool on) {
         Session& s = Session::current();
         std::fill(s.MENU_CHK.begin(), s.MENU_CHK.end(), on);
         if (ShellApp* shell = ShellApp::current()) shell->menuMarksChanged();
+    }
+
+    // ---- the selected user's rights by suite area ("Arbol de Derechos")
+    void rightsTree() {
+        if (!oU_->syncTable()) return;
+        // The catalogue follows the menu of this version of the program.
+        if (ShellApp* shell = ShellApp::current()) SYNC_DERECHOS(shell->menu());
+        const RightsTree tree = RIGHTS_TREE(negocio_, users_->Str("NOMBRE"));
+        DIALOG_BOX(QStringLiteral("ARBOL_D"), [&](Form& f, int msg, int id, int) -> int {
+            if (msg == WM_INITDIALOG) {
+                f.setText(500, tree.user);
+                f.clearList(501);
+                for (const QString& line : tree.text()) f.addListEntry(501, line);
+                return 1;
+            }
+            if (msg != WM_COMMAND) return 0;
+            if (id == 201) {
+                if (UsersPrinters::get().rights) UsersPrinters::get().rights(tree);
+                return 1;
+            }
+            if (id == IDOK || id == IDCANCEL) return EndDialog(f, id), 1;
+            return 0;
+        });
     }
 
     // ---- the unit's password rules

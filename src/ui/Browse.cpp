@@ -455,6 +455,7 @@ void Browse::typeKey(QChar c) {
 
 bool Browse::seekText(const QString& text) {
     if (detached_) return false;
+    searchText_ = text;
     if (opts_.sortable.empty()) {
         MESSAGE_BOX(kNoSort, QStringLiteral("Error"), MB_ERROR);
         return false;

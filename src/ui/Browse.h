@@ -151,6 +151,8 @@ public:
     std::function<void(QChar)> onOwnKey;
     // Seeks like "Enter: Buscar"; false when nothing matched (no row current).
     bool seekText(const QString& text);
+    // The text of the last search made in the grid.
+    const QString& searchText() const { return searchText_; }
     // Seeks the calendar's choice like "Buscar Fecha...".
     void seekDate(const XSEL_DATE& choice);
     // F2/F3: scans from the current row for the first row whose current column matches.
@@ -207,6 +209,7 @@ private:
     bool detached_ = false;
     bool contextMenuOn_ = true;
     std::vector<RememberedSearch> remembered_;
+    QString searchText_;
     std::vector<GridRow> cache_;
     QString curKey_, topKey_;
     int timer_ = 0;

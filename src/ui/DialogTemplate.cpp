@@ -67,6 +67,7 @@ std::optional<ControlDef::Kind> kindOf(const QString& w) {
     static const std::pair<const char*, K> kinds[] = {
         {"label", K::Label}, {"edit", K::Edit},   {"memo", K::Memo},   {"button", K::Button}, {"check", K::Check},
         {"radio", K::Radio}, {"list", K::List},   {"combo", K::Combo}, {"grid", K::Grid},     {"static", K::Static},
+        {"picture", K::Picture},
     };
     for (const auto& [name, k] : kinds)
         if (w == QLatin1String(name)) return k;
@@ -97,6 +98,11 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
         if (head == u"caption") {
             if (w.size() != 1 || !isQuoted(w[0])) return fail(QStringLiteral("caption \"texto\""));
             t.caption = unquote(w[0]);
+            continue;
+        }
+        if (head == u"font") {
+            if (w.size() != 1 || !isQuoted(w[0])) return fail(QStringLiteral("font \"nombre\""));
+            t.font = unquote(w[0]);
             continue;
         }
         if (head == u"page") {
@@ -131,6 +137,11 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
                 c.password = true;
             } else if (word == u"readonly") {
                 c.readOnly = true;
+            } else if (word == u"newrow") {
+                c.newRow = true;
+            } else if (word.startsWith(u"points=")) {
+                c.points = word.mid(7).toInt(&ok);
+                if (!ok || c.points <= 0) return fail(QStringLiteral("tamaño de letra inválido"));
             } else {
                 c.id = word.toInt(&ok);
                 if (!ok) return fail(QStringLiteral("id inválido: %1").arg(word));

@@ -10,13 +10,15 @@
 namespace kovario {
 
 struct ControlDef {
-    enum class Kind { Label, Edit, Memo, Button, Check, Radio, List, Combo, Grid, Static };
+    enum class Kind { Label, Edit, Memo, Button, Check, Radio, List, Combo, Grid, Static, Picture };
     Kind kind = Kind::Label;
     int id = -1;  // labels without id: -1
-    QString text;
+    QString text;  // a picture's text: its bitmap under BMP/ of the installation
     int width = 0;  // characters; 0: automatic
     bool password = false;
     bool readOnly = false;
+    bool newRow = false;  // a button that starts a new row of buttons
+    int points = 0;       // font size; 0: the dialog's
     int page = 0;  // tab page (1..) the control lies on; 0: outside the pages
 };
 
@@ -30,6 +32,7 @@ struct PageDef {
 struct DialogTemplate {
     QString name;
     QString caption;
+    QString font;  // font face of the dialog; empty: the screens' font
     std::vector<ControlDef> controls;
     std::vector<PageDef> pages;
 

@@ -89,9 +89,16 @@ public:
     // Resizing anchors: how a control follows the window (modes of FIX_OBJ).
     virtual void setAnchor(int /*id*/, int /*mode*/, int /*other*/) {}
     virtual FormHandler* handler() const = 0;
+    // Makes an edit box hide what it holds, as a password box does.
+    virtual void setMasked(int id, bool on) = 0;
+    virtual bool masked(int id) const = 0;
+    // Minimises the window (false restores it).
+    virtual void setMinimized(bool on) { minimized_ = on; }
+    virtual bool minimized() const { return minimized_; }
 
 private:
     int page_ = 0;
+    bool minimized_ = false;
 };
 
 }  // namespace kovario

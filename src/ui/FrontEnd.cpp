@@ -46,6 +46,8 @@ void loadScreenSettings() {
     g.XREFRESH_BROWSE = 1;
     g.dateAidsOff = false;
     g.dialogFont.clear();
+    g.gridFont.clear();
+    g.gridFontSize = 0;
     if (!DataSession::hasCurrent() || !IS_FILE(QStringLiteral("F_SYS"))) return;
     TableRef sys(nullptr, QStringLiteral("F_SYS"));
     if (!sys || sys->Eof()) return;
@@ -56,6 +58,14 @@ void loadScreenSettings() {
         g.dialogFont = sys->Str(QStringLiteral("D_FONT")).trimmed();
         if (g.dialogFont.compare(u"TIMES ROMAN", Qt::CaseInsensitive) == 0) g.dialogFont = QStringLiteral("Times New Roman");
     }
+    if (sys->HasField(QStringLiteral("T_FONT"))) g.gridFont = sys->Str(QStringLiteral("T_FONT")).trimmed();
+    if (sys->HasField(QStringLiteral("T_SIZE"))) g.gridFontSize = int(sys->Num(QStringLiteral("T_SIZE")).toLongLong());
+}
+
+void FrontEnd::noteFocus(Form* form, int id) {
+    // The keyboard types into the control that had the focus before it.
+    if (form && form->templ().name == u"TECLADO") return;
+    lastFocus_ = {form, id};
 }
 
 bool FrontEnd::waitAlert(const QString& title, const QString& text) {

@@ -68,6 +68,25 @@ public:
     virtual bool answerCalendar(const QDate& date, int kind) { (void)date; (void)kind; return false; }
     // Fires every timer once (scripts).
     virtual void fireTimers() {}
+    // The control that had the focus last in a window or dialog (the on-screen
+    // keyboard's own excepted); no form when none has, or its window is gone.
+    struct FocusTarget {
+        Form* form = nullptr;
+        int id = 0;
+    };
+    FocusTarget lastFocus() const { return lastFocus_; }
+    // The front ends report focus changes and vanished windows here.
+    void noteFocus(Form* form, int id);
+    void forgetFocus(const Form* form) {
+        if (lastFocus_.form == form) lastFocus_ = {};
+    }
+    // The splash window showing the bitmap BMP/<bitmap>; it closes by itself
+    // after `closeAfterMs` or at closeSplash(). Nothing shows when the file is missing.
+    virtual void showSplash(const QString& bitmap, int closeAfterMs) {
+        (void)bitmap;
+        (void)closeAfterMs;
+    }
+    virtual void closeSplash() {}
 
     // Every message box shown goes here too (the runner prints it).
     std::function<void(const QString& title, const QString& text)> onMessage;
@@ -82,6 +101,7 @@ protected:
     }
 
 private:
+    FocusTarget lastFocus_;
     FrontEnd* previous_ = nullptr;
     bool installed_ = false;
 };
@@ -94,6 +114,8 @@ struct UiGlobals {
     QStringList XSEARCHOB;       // values saved for searching
     bool dateAidsOff = false;    // system setting NO_DATE is 1
     QString dialogFont;          // D_FONT of the system settings
+    QString gridFont;            // T_FONT and T_SIZE (0: the toolkit's size)
+    int gridFontSize = 0;
     // Where the "Editar" popup of the active screen is installed (the shell's MenuSet).
     std::function<void(int screenId, class WDIAG* screen)> menuSet;
     // Runs when the session enters a business unit (login, change of unit).
@@ -107,7 +129,7 @@ struct UiGlobals {
     static UiGlobals& get();
 };
 
-// Reads the screens' system settings (REFRESH_B, NO_DATE, D_FONT of F_SYS) into
+// Reads the screens' system settings (REFRESH_B, NO_DATE, D_FONT, T_FONT, T_SIZE of F_SYS) into
 // UiGlobals; a missing table, record or field leaves that value's default. Runs
 // when a front end starts, against the session open at that moment.
 void loadScreenSettings();

@@ -48,7 +48,17 @@ public:
     void setChecked(int id, bool on) override {
         if (hasControl(id)) controls_[id].checked = on;
     }
-    void setFocus(int id) override { focus_ = id; }
+    void setFocus(int id) override {
+        focus_ = id;
+        fe_.noteFocus(this, id);
+    }
+    void setMasked(int id, bool on) override {
+        if (hasControl(id)) controls_[id].masked = on;
+    }
+    bool masked(int id) const override {
+        const ControlDef* c = t_.control(id);
+        return get(id).masked || (c && c->password);
+    }
     int focus() const override { return focus_; }
     void clearList(int id) override {
         if (!hasControl(id)) return;
@@ -108,6 +118,7 @@ private:
         int index = -1;
         Browse* grid = nullptr;
         ONLYNUMBER* number = nullptr;
+        bool masked = false;
     };
     const Control& get(int id) const {
         static const Control none;
@@ -130,7 +141,10 @@ HeadlessFrontEnd::HeadlessFrontEnd() { install(); }
 
 HeadlessFrontEnd::~HeadlessFrontEnd() = default;
 
-void HeadlessFrontEnd::forget(HeadlessForm* f) { std::erase(forms_, f); }
+void HeadlessFrontEnd::forget(HeadlessForm* f) {
+    std::erase(forms_, f);
+    forgetFocus(f);
+}
 
 std::unique_ptr<Form> HeadlessFrontEnd::openWindow(const DialogTemplate& t, FormHandler& handler) {
     auto f = std::make_unique<HeadlessForm>(*this, t, handler);

@@ -29,8 +29,16 @@ public:
     std::optional<CalendarChoice> pickDate(const QDate& initial) override;
     Form* topForm() override;
     void fireTimers() override;
+    void showSplash(const QString& bitmap, int closeAfterMs) override {
+        splash = bitmap;
+        splashMs = closeAfterMs;
+    }
+    void closeSplash() override { splash.clear(); }
 
     QString clipboard;
+    // The splash window's bitmap while it is open, and its closing time.
+    QString splash;
+    int splashMs = 0;
     // Answers for message boxes when no script gives one (tests); first button otherwise.
     std::vector<int> answers;
 

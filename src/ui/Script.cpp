@@ -217,9 +217,15 @@ void ScriptRunner::execute(const QStringList& w) {
         Browse& b = browse(id(1));
         if (!b.contextMenu().contains(w[2])) throw DataError(QStringLiteral("el menú no tiene %1").arg(w[2]));
         b.runMenu(w[2]);
+    } else if (cmd == u"focus") {
+        need(1);
+        control(id(1)).setFocus(id(1));
     } else if (cmd == u"show") {
         need(1);
-        out_(QStringLiteral("%1 = %2").arg(w[1], control(id(1)).text(id(1))));
+        // What a hidden box holds is never printed: one "*" per character.
+        Form& f = control(id(1));
+        const QString text = f.text(id(1));
+        out_(QStringLiteral("%1 = %2").arg(w[1], f.masked(id(1)) ? QString(text.size(), u'*') : text));
     } else if (cmd == u"rows") {
         need(1);
         Browse& b = browse(id(1));

@@ -3,6 +3,7 @@
 // the exit through "Salir" with the session's exit time written.
 
 #include "CatalogScreen.h"
+#include "DemoBitmaps.h"
 #include "DialogTemplate.h"
 #include "Installation.h"
 #include "MainWindow.h"
@@ -10,11 +11,16 @@
 #include "Screens.h"
 #include "Session.h"
 #include "Setup.h"
+#include "ShellScreens.h"
 #include "TableLayer.h"
+#include "Teclado.h"
 #include "WDIAG.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -149,6 +155,65 @@ TEST_F(MainWindowTest, SupervisorOpensAScreenFromTheMenuSeesItsOperationsAndLeav
     log->GoTo(Session::current().XREC_E_S);
     EXPECT_TRUE(log->Date("FECHA_SAL").isValid());
     EXPECT_FALSE(log->Str("HORA_SAL").isEmpty());
+}
+
+TEST_F(MainWindowTest, BitmapsSplashToolbarButtonsAndTheKeyboardWithRealWidgets) {
+    ASSERT_GT(writeDemoBitmaps(dir.path()), 0);
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("BMP/ADS2.BMP"))));  // a missing bitmap fails nothing
+    registerShellScreens();
+    bool art = false, adsHidden = false;
+    onDialog(QStringLiteral("XLOGINUSR"), [&](Form& f) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("XLOGINUSR") && w->isVisible()) {
+                const auto* a = w->findChild<QLabel*>(QStringLiteral("301"));
+                const auto* b = w->findChild<QLabel*>(QStringLiteral("302"));
+                art = a && !a->pixmap().isNull() && !a->isHidden();
+                adsHidden = b && b->isHidden();
+            }
+        f.setText(500, QStringLiteral("SUPERVISOR"));
+        f.setText(501, QStringLiteral("clave123"));
+        f.press(IDOK);
+    });
+    ASSERT_TRUE(shell->Login());
+    EXPECT_TRUE(art);
+    EXPECT_TRUE(adsHidden);
+    ASSERT_TRUE(shell->Ingresar());
+    ASSERT_NE(fe.splash(), nullptr);
+    EXPECT_TRUE(fe.splash()->isVisible());
+    window->start(false);
+    EXPECT_TRUE(!fe.splash() || !fe.splash()->isVisible());  // the main window replaces it
+
+    for (const char* id : {"236", "232", "235"}) {
+        auto* a = window->toolbar()->findChild<QAction*>(QString::fromLatin1(id));
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_FALSE(a->icon().isNull()) << id;
+        EXPECT_TRUE(a->isEnabled()) << id;
+    }
+    // The desk screens switch their button between the closed and the open pictures.
+    auto* second = window->toolbar()->findChild<QAction*>(QStringLiteral("235"));
+    const QImage closed = second->icon().pixmap(24).toImage();
+    shell->CHANGE_CAJA2(true);
+    EXPECT_NE(second->icon().pixmap(24).toImage(), closed);
+    EXPECT_EQ(window->toolbar()->findChild<QAction*>(QStringLiteral("232"))->icon().pixmap(24).toImage(), closed);
+    shell->CHANGE_CAJA2(false);
+    EXPECT_EQ(second->icon().pixmap(24).toImage(), closed);
+    // The keyboard types into the box that had the focus last.
+    shell->dispatch(2152);
+    ASSERT_EQ(openScreens().size(), 1u);
+    Form* settings = openScreens().front()->form();
+    settings->setFocus(500);
+    QApplication::processEvents();
+    ASSERT_EQ(fe.lastFocus().form, settings);
+    ASSERT_EQ(fe.lastFocus().id, 500);
+    QString seen;
+    onDialog(QStringLiteral("TECLADO"), [&](Form& k) {
+        for (int key : {211, 211, 202, 201}) k.press(key);
+        seen = k.text(501);
+        k.press(IDOK);
+    });
+    EXPECT_EQ(TECLADO2(), IDOK);
+    EXPECT_EQ(seen, QStringLiteral("21"));
+    EXPECT_EQ(settings->text(500), QStringLiteral("21"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "PredetScreen.h"
 #include "PrinterFunction.h"
 #include "ProfileIni.h"
+#include "Shell.h"
+#include "ShellScreens.h"
 #include "WAIT.h"
 #include "XlsxReader.h"
 
@@ -312,4 +314,73 @@ TEST_F(PrintScreensTest, ClientNotesPrintEachClientOnItsPagesWithJustifiedText) 
     QStringList words;
     for (const QString& l : note) words << l.split(' ', Qt::SkipEmptyParts);
     EXPECT_EQ(words.join(' '), QString(longNote).replace('\n', ' '));
+}
+
+TEST_F(PrintScreensTest, TheUsersScreenPrintsTheUserListAndAUsersRightsByArea) {
+    registerShellScreens();
+    ShellApp shell;
+    shell.prepare();
+    addUser("01", "MGARCIA", "María García", "MG", "clave1", false);
+    {
+        // MGARCIA: blocked, may use the currencies and add one, nothing else.
+        TableRef users(this, "USUARIOS", "USUARIOS");
+        ASSERT_TRUE(users->Seek(PADR("01", 15) + PADR("MGARCIA", 20)));
+        ASSERT_TRUE(LOCK_FOR_MODIFY(users.get()));
+        users->FieldPut("BLOQUEADO", 1);
+        users->FieldPut("DIAS_CLAVE", 30);
+        UNLOCK_FOR_MODIFY(users.get());
+        const int code = int(users->Num("CODIGO").toLongLong());
+        TableRef menus(this, "MENUS", "MENUS");
+        for (int id : {2783, 2330}) {
+            ASSERT_TRUE(menus->Seek(PADR("01", 15) + STR(Decimal(code), 8) + STR(Decimal(id), 8)));
+            ASSERT_TRUE(LOCK_FOR_MODIFY(menus.get()));
+            menus->FieldPut("CHECK_ID", true);
+            UNLOCK_FOR_MODIFY(menus.get());
+        }
+    }
+    // Users in login order: MGARCIA first.
+    const QStringList printed =
+        run("login 01 SUPERVISOR clave123\nopen USUARIOS\npress 221\ngrid 700 top\npress 220\nshow 500\n"
+            "press 201\npress 1\npress 1");
+    EXPECT_EQ(errors, 0) << joined().toStdString();
+    EXPECT_EQ(printed, QStringList{"500 = MG - María García"});
+    ASSERT_EQ(previewed.size(), 2u);
+
+    const QString list = toPlainText(previewed[0]);
+    EXPECT_EQ(previewed[0].name, "REPORTE DE USUARIOS");
+    const QStringList lines = list.split('\n');
+    auto lineWith = [&](const QString& text) {
+        for (const QString& l : lines)
+            if (l.contains(text)) return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(lineWith("Nombre Usuario"), "Usuario Nombre Usuario Abrevia S A Renov Ultimo Cambio");
+    const QString today = DTOC(XDATE());
+    EXPECT_EQ(lineWith("MGARCIA"), "MGARCIA María García MG X 30 " + today);
+    EXPECT_TRUE(lineWith("SUPERVISOR").startsWith("SUPERVISOR ")) << qPrintable(list);
+    EXPECT_TRUE(lineWith("SUPERVISOR").contains(" X 0 ")) << qPrintable(lineWith("SUPERVISOR"));
+
+    EXPECT_EQ(previewed[1].name, "DERECHOS DE ACCESO");
+    const QString tree = toPlainText(previewed[1]);
+    EXPECT_TRUE(tree.contains("Usuario: MG - María García")) << qPrintable(tree);
+    // Areas, their submenus, the options and the screens' operations, indented.
+    const QStringList rights = tree.split('\n');
+    auto position = [&](const QString& text) {
+        for (int i = 0; i < rights.size(); ++i)
+            if (rights[i].contains(text)) return i;
+        return -1;
+    };
+    const int archivo = position("Archivo"), monedas = position("[X] 2783 Definición de Monedas");
+    const int agregar = position("[X] 2330 Agregar Moneda"), modificar = position("[ ] 2331 Modificar Moneda");
+    const int leads = position("Manejo de Leads Y Citas"), opc = position("[ ] 5462 Seleccionar Opc");
+    EXPECT_TRUE(archivo >= 0 && archivo < monedas && monedas < agregar && agregar < modificar) << qPrintable(tree);
+    EXPECT_TRUE(modificar < leads && leads < opc) << qPrintable(tree);
+    EXPECT_GT(rights[agregar].indexOf("[X]"), rights[monedas].indexOf("[X]"));  // one level deeper
+    EXPECT_EQ(position("Salir"), -1);  // no right, no entry
+    EXPECT_GE(position("[X] 2904 Cambio de Clave de Acceso"), 0);  // granted by PERMISO1
+    // The session's printout font (F_SYS.P_FONT) is the printouts' face.
+    ASSERT_FALSE(previewed[1].pages[0].texts.empty());
+    EXPECT_EQ(Session::current().XPRINT_FONT, "Calibri");  // the installation's F_SYS
+    EXPECT_EQ(previewed[1].pages[0].texts.back().font.face, "Calibri");
+    Session::current().reset();
 }

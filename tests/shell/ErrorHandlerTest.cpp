@@ -129,6 +129,13 @@ TEST_F(ErrorWindowTest, AbsorbedErrorsOpenNoWindowAndLeaveNoRecord) {
     ERROR_SPEC::netError() = false;
     EXPECT_EQ(handle(sharing, ""), ErrorOutcome::Default);
     EXPECT_TRUE(ERROR_SPEC::netError());
+    // The table layer's wait retries an attempt that failed softly, and clears the flag.
+    int attempts = 0;
+    EXPECT_TRUE(DataSession::current().waitFor(
+        [&] { return ++attempts > 1 || handle(sharing, "") != ErrorOutcome::Default; },
+        [] { return QStringLiteral("No se puede abrir archivo: X"); }, 0));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(ERROR_SPEC::netError());
     EXPECT_EQ(rows("ERROR"), 0);
     EXPECT_FALSE(shell->ended());
 }

@@ -1,10 +1,13 @@
 // The log viewers and the server screens, driven through the script runner.
 
 #include "Headless.h"
+#include "Installation.h"
 #include "LogViewers.h"
+#include "PgConnection.h"
 #include "Screens.h"
 #include "Script.h"
 #include "Setup.h"
+#include "Shell.h"
 #include "ShellScreens.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
@@ -108,7 +111,7 @@ TEST_F(LogViewersTest, TheServerScreensSayThereIsNoServerOnTheEmbeddedEngine) {
 
 namespace {
 
-TEST(ServerScreens, OnTheServerTheyShowItsVersionAndClients) {
+TEST(ServerScreens, OnTheServerTheyShowItsVersionClientsTheirTablesAndEndAnotherClient) {
     KOVARIO_SKIP_WITHOUT_PG("postgresql");
     installServerEngine();
     TestInstallation inst(QStringLiteral("postgresql"));
@@ -123,17 +126,54 @@ TEST(ServerScreens, OnTheServerTheyShowItsVersionAndClients) {
     EXPECT_TRUE(shown[0].contains("\r\nServer Versión: "));
     EXPECT_TRUE(shown[0].contains("\r\nLocking Scheme: Propietario\r\nRecord Cache: "));
 
+    // Another workstation with USUARIOS open: its open marker on the table.
+    PgConnection other(Installation::readAdsDef(inst.home())[1].trimmed());
+    other.exec("SELECT pg_advisory_lock_shared(id::int4, 0) FROM kovario.tables "
+               "WHERE location = 'BASES' AND name = 'USUARIOS'");
+
     registerShellScreens();
     QStringList printed;
-    ScriptRunner r(QStringList{"login 01 SUP", "open 6361", "select 501 0", "show 502", "press 1"},
-                   [&](const QString& l) { printed << l; });
-    fe.setScript(&r);
-    r.runAll();
-    fe.setScript(nullptr);
-    EXPECT_EQ(r.errors(), 0);
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_TRUE(printed[0].startsWith("502 = ")) << printed[0].toStdString();
-    EXPECT_GT(printed[0].size(), 6);
+    {
+        // The login dialog shows the server's sessions and version.
+        ShellApp shell;
+        shell.prepare();
+        ScriptRunner r(QStringList{"show 303", "show 304", "press 2"}, [&](const QString& l) { printed << l; });
+        fe.setScript(&r);
+        EXPECT_FALSE(shell.Login());
+        fe.setScript(nullptr);
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_EQ(printed[0], "303 = Sesiones: 2");  // this session and the other workstation
+        EXPECT_TRUE(printed[1].startsWith("304 = Versión: ") && printed[1].size() > 15) << printed[1].toStdString();
+    }
+    auto run = [&](const QStringList& script) {
+        shown.clear();
+        printed.clear();
+        ScriptRunner r(QStringList{"login 01 SUP", "open 6361"} + script + QStringList{"press 1"},
+                       [&](const QString& l) { printed << l; });
+        fe.setScript(&r);
+        r.runAll();
+        fe.setScript(nullptr);
+        EXPECT_EQ(r.errors(), 0);
+    };
+    // Clients in order of connection: this session, then the other workstation.
+    run({"select 501 1", "show 502", "press 201", "answer Cancel"});
+    EXPECT_EQ(printed, QStringList{"502 = USUARIOS"});
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.value(0).startsWith("Advertencia: Desea desconectar el Usuario ")) << shown.value(0).toStdString();
+    EXPECT_NO_THROW(other.exec("SELECT 1"));
+
+    run({"press 201"});
+    EXPECT_EQ(shown, QStringList{"Error: Debe seleccionar un Usuario de la Lista de Usuarios Activos"});
+    // The session itself is never ended from here.
+    run({"select 501 0", "press 201", "answer OK"});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("Error: No se pudo desconectar el Usuario ")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].endsWith("No se puede desconectar la sesión propia"));
+
+    run({"select 501 1", "press 201", "answer OK", "select 501 1", "show 502"});
+    EXPECT_EQ(shown.size(), 1);  // only the question
+    EXPECT_EQ(printed, QStringList{"502 = "});  // the list was reloaded: no second client
+    EXPECT_ANY_THROW(other.exec("SELECT 1"));
     closeAllScreens();  // before the front end and the installation go
     inst.session().setUi(nullptr);
 }

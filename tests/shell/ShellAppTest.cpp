@@ -10,6 +10,7 @@
 #include "Shell.h"
 #include "ShellScreens.h"
 #include "TableLayer.h"
+#include "Teclado.h"
 #include "TestInstallation.h"
 #include "Text.h"
 
@@ -247,6 +248,158 @@ TEST_F(ShellAppTest, TheInactivityTimeComesFromMaxTimeout) {
         EXPECT_EQ(shell->settings().inactivityMs, ms) << minutes;
         EXPECT_EQ(Session::current().XAPP_MAX_MESSAGETIME, ms) << minutes;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellAppTest, TheSystemScreensEditFSysFromTheMenuAndTakeEffectAtOnce) {
+    registerShellScreens();
+    logIn("SUPERVISOR", "super1");
+    QStringList printed;
+    auto run = [&](const QString& script) {
+        shown.clear();
+        ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { printed << l; });
+        fe.setScript(&runner);
+        runner.runAll();
+        fe.setScript(nullptr);
+        return runner.errors();
+    };
+    auto sys = [](const char* field) {
+        TableRef t(nullptr, "F_SYS");
+        return t->FieldGet(field);
+    };
+    const int tahoma = int(Session::current().XAVAILABLE_FONTS.indexOf("Tahoma")) + 1;  // after "(Predeterminada)"
+    ASSERT_GT(tahoma, 0);
+
+    // "Fuente Despliegue de Datos": a size of three digits is refused and nothing is written.
+    shell->dispatch(2152);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_EQ(openScreens()[0]->dialogName(), "SYS_FONT");
+    EXPECT_EQ(run(QStringLiteral("set 500 123\nselect 602 %1\npress 1").arg(tahoma)), 0);
+    EXPECT_EQ(shown, QStringList{"Error: Digite un número entero de hasta 2 dígitos"});
+    EXPECT_EQ(sys("D_FONT").toText().trimmed(), "");
+    EXPECT_EQ(run(QStringLiteral("set 500 10\ncheck 1001 on\nselect 601 %1\nselect 603 %1\npress 1").arg(tahoma)), 0);
+    EXPECT_TRUE(openScreens().empty());
+    EXPECT_EQ(sys("T_SIZE").toNumber(), Decimal(10));
+    EXPECT_EQ(sys("D_FONT").toText().trimmed(), "Tahoma");
+    EXPECT_EQ(sys("GRAYED").toNumber(), Decimal(1));
+    EXPECT_EQ(UiGlobals::get().dialogFont, "Tahoma");  // windows opened from now on
+    EXPECT_EQ(UiGlobals::get().gridFont, "Tahoma");
+    EXPECT_EQ(UiGlobals::get().gridFontSize, 10);
+    EXPECT_EQ(Session::current().XPRINT_FONT, "Tahoma");  // printouts from now on
+
+    // "Parámetros Manipulación DB": the inactivity time without minutes is 300000 ms after a save.
+    shell->dispatch(2539);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_EQ(run("show 500\nset 500 0\ncheck 1002 on\npress 1"), 0);
+    EXPECT_EQ(printed, QStringList{"500 = 0"});
+    EXPECT_EQ(shell->settings().inactivityMs, 300000);
+    EXPECT_EQ(Session::current().XAPP_MAX_MESSAGETIME, 300000);
+    EXPECT_EQ(UiGlobals::get().XREFRESH_BROWSE, 0);
+    shell->dispatch(2539);
+    EXPECT_EQ(run("set 500 3\ncheck 1003 on\ncheck 1002 off\npress 1"), 0);
+    EXPECT_EQ(shell->settings().inactivityMs, 180000);
+    EXPECT_TRUE(shell->settings().noInactivityCheck);
+    EXPECT_EQ(UiGlobals::get().XREFRESH_BROWSE, 1);
+    EXPECT_EQ(sys("NO_TIMEOUT").toNumber(), Decimal(1));
+    EXPECT_EQ(sys("D_FONT").toText().trimmed(), "Tahoma");  // the other screen's fields stay
+    closeAllScreens();
+    UiGlobals::get().dialogFont.clear();  // the next tests start from the defaults
+    UiGlobals::get().gridFont.clear();
+    UiGlobals::get().gridFontSize = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Teclado, EachKeyTypesItsCharacter) {
+    const std::pair<int, const char*> keys[] = {
+        {201, "1"}, {209, "9"}, {210, "0"}, {212, "Q"}, {221, "P"}, {222, "´"}, {223, "+"}, {224, "A"},
+        {233, "Ñ"}, {235, "Z"}, {241, "M"}, {242, ","}, {243, "."}, {244, "-"}, {245, " "},
+        // Not character keys: "<------", the gap, outside the keyboard, "Enter".
+        {211, ""}, {234, ""}, {200, ""}, {246, ""}, {1, ""}};
+    for (const auto& [id, text] : keys) EXPECT_EQ(TECLADO_KEY(id), QString::fromUtf8(text)) << id;
+}
+
+TEST_F(ShellAppTest, TheKeyboardTypesIntoTheLastFocusedBoxAndNeverShowsAPassword) {
+    logIn("MGARCIA", "clave1");
+    EXPECT_EQ(fe.splash, "LOGO32.BMP");  // shown after the login, closed by the main window
+    EXPECT_EQ(fe.splashMs, 7000);
+    QStringList printed;
+    auto withKeys = [&](const QString& script, const std::function<void()>& action) {
+        printed.clear();
+        shown.clear();
+        ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { printed << l; });
+        fe.setScript(&runner);
+        action();
+        fe.setScript(nullptr);
+        EXPECT_EQ(runner.errors(), 0);
+    };
+    // "Acceso a Compañía": the name box lends its text; "Esc" writes nothing back.
+    withKeys("focus 500\npress 201\nshow 501\npress 211\npress 211\nshow 501\npress 2\nshow 500\npress 2",
+             [&] { EXPECT_FALSE(shell->CHANGE_NEGOCIO("02")); });
+    EXPECT_EQ(printed, (QStringList{"501 = MGARCIA", "501 = MGARC", "500 = MGARCIA"}));
+    // The password box lends nothing, the keys typed stay hidden, and "Enter" hands them over.
+    withKeys("press 201\nshow 501\npress 237\npress 232\npress 224\npress 238\npress 214\npress 203\nshow 501\n"
+             "press 1\nshow 501\npress 1",
+             [&] { EXPECT_TRUE(shell->CHANGE_NEGOCIO("02")); });
+    EXPECT_EQ(printed, (QStringList{"501 = ", "501 = ******", "501 = ******"}));
+    EXPECT_EQ(Session::current().XU_COMP, "02");
+    // With no box or grid left to type into, "Enter" writes nowhere.
+    EXPECT_EQ(fe.lastFocus().form, nullptr);
+    withKeys("show 501\npress 212\npress 1", [&] { EXPECT_EQ(TECLADO2(), IDCANCEL); });
+    EXPECT_EQ(printed, QStringList{"501 = "});
+}
+
+TEST_F(ShellAppTest, TheCashDeskButtonsSayTheirScreenIsMissingOnlyToWhoHasItsRight) {
+    logIn("MGARCIA", "clave1");  // without option 5693
+    shown.clear();
+    shell->CAJAS(1);
+    EXPECT_TRUE(shown.isEmpty());
+    logIn("SUPERVISOR", "super1");
+    shown.clear();
+    withScript("", [&] {
+        shell->CAJAS(1);
+        shell->CAJAS(2);
+    });
+    const QString missing =
+        "Información: La pantalla TCAJAS2 (\"Apertura/Cierre de Cajas\") no está disponible en esta versión del sistema.";
+    EXPECT_EQ(shown, (QStringList{missing, missing}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellAppTest, TheKeyboardSearchesTheGridThatHadTheFocus) {
+    registerShellScreens();
+    logIn("SUPERVISOR", "super1");
+    QStringList printed;
+    auto run = [&](const QString& script, const std::function<void()>& action = {}) {
+        ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { printed << l; });
+        fe.setScript(&runner);
+        if (action)
+            action();
+        else
+            runner.runAll();
+        fe.setScript(nullptr);
+        EXPECT_EQ(runner.errors(), 0);
+    };
+    // Users by login name: MGARCIA, PLOPEZ, SUPERVISOR.
+    run("open USUARIOS\nfocus 700");
+    run("show 501\npress 221\npress 232\npress 1", [] { EXPECT_EQ(TECLADO2(), IDOK); });
+    run("rows 700 3");
+    // The grid's last search is where the keyboard starts the next time.
+    run("show 501\npress 2", [] { EXPECT_EQ(TECLADO2(), IDCANCEL); });
+    ASSERT_EQ(printed.size(), 5) << printed.join(u'|').toStdString();
+    EXPECT_EQ(printed[0], "501 = ");
+    // The heading, then the rows from the one found: PLOPEZ is the current row.
+    EXPECT_TRUE(printed[2].startsWith(">") && printed[2].contains("| PLOPEZ |")) << printed[2].toStdString();
+    EXPECT_EQ(printed[4], "501 = PL");
+    closeAllScreens();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // dialog's checks in their order, deletions, profiles, rights designs in
 // capture mode, the unit's password rules and the forced-exit controls.
 
+#include "Derechos.h"
 #include "Headless.h"
 #include "PasswordHash.h"
 #include "Screens.h"
@@ -12,6 +13,8 @@
 #include "TableLayer.h"
 #include "TestInstallation.h"
 #include "Text.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -189,12 +192,16 @@ TEST_F(UsersScreenTest, CaptureModeDesignsAUsersRightsAndClosingRestoresTheMenu)
                                  "modificar el Acceso a un Usuario, debería primero cargar su Diseño.Desea "
                                  "continuar?"});
     EXPECT_FALSE(s.captureMode);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_FALSE(openScreens()[0]->form()->minimized());
     closeAllScreens();
 
     // Load MGARCIA's design (nothing granted), start, tick two options by right-click, save.
     run("grid 700 top\npress 214\npress 211");
     EXPECT_TRUE(shown.isEmpty());
     ASSERT_TRUE(s.captureMode);
+    ASSERT_EQ(openScreens().size(), 1u);
+    EXPECT_TRUE(openScreens()[0]->form()->minimized());  // the menu is what is designed now
     EXPECT_TRUE(shell->captureClick(5703));
     EXPECT_TRUE(shell->captureClick(2783));
     EXPECT_TRUE(s.GET_CHECKS(5703));
@@ -256,6 +263,50 @@ TEST_F(UsersScreenTest, PasswordRulesOfTheUnitAndRefusalOfNonSupervisors) {
     fe.setScript(nullptr);
     EXPECT_EQ(r.errors(), 1);
     EXPECT_EQ(shown, QStringList{"Atención: Acceso permitido sólo a Supervisores..."});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UsersScreenTest, TheRightsCatalogueFollowsTheMenuTree) {
+    const std::vector<RightEntry> menu = RIGHTS_OF_MENU(shell->menu());
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.front(), (RightEntry{0, 0, "Archivo"}));
+    for (size_t i = 0; i < menu.size(); ++i) {
+        const RightEntry& e = menu[i];
+        if (e.id == 0) {
+            // Every heading (area or submenu) holds a right below it.
+            ASSERT_LT(i + 1, menu.size());
+            EXPECT_EQ(menu[i + 1].level, e.level + 1) << e.title.toStdString();
+        } else {
+            EXPECT_TRUE(MenuTree::isRight(e.id)) << e.id;
+        }
+    }
+    // A screen's operations follow its option one level deeper.
+    const auto at = std::find(menu.begin(), menu.end(), RightEntry{2, 2783, "Definición de Monedas"});
+    ASSERT_NE(at, menu.end());
+    EXPECT_EQ(*(at + 1), (RightEntry{3, 2330, "Agregar Moneda"}));
+
+    EXPECT_TRUE(READ_DERECHOS().empty());
+    ASSERT_TRUE(SYNC_DERECHOS(shell->menu()));
+    EXPECT_EQ(READ_DERECHOS(), menu);
+    {
+        // An older catalogue: a changed title and an entry the menu no longer has.
+        TableRef t(nullptr, "DERECHOS", "DERECHOS");
+        ASSERT_TRUE(t->Seek("SHA" + STR(Decimal(2), 6)));
+        ASSERT_TRUE(LOCK_FOR_MODIFY(t.get()));
+        t->FieldPut("DESCRIP", "Antiguo");
+        UNLOCK_FOR_MODIFY(t.get());
+        ASSERT_TRUE(ADD_NEW_REC(t.get()));
+        t->FieldPut("MODULO", "SHA");
+        t->FieldPut("ORDEN", qint64(menu.size() + 3));
+        t->FieldPut("ID", 6999);
+        UNLOCK_NEW_REC(t.get());
+    }
+    ASSERT_NE(READ_DERECHOS(), menu);
+    ASSERT_TRUE(SYNC_DERECHOS(shell->menu()));
+    EXPECT_EQ(READ_DERECHOS(), menu);
 }
 
 }  // namespace

@@ -158,6 +158,20 @@ TEST(DialogTemplate, ParsesAndRefusesBadTemplates) {
     EXPECT_FALSE(parseDialogTemplate("x", "button \"sin id\"\n", &err));
     EXPECT_FALSE(parseDialogTemplate("x", "label \"abierta\n", &err));
     EXPECT_FALSE(loadDialogTemplate("../CMakeLists"));
+
+    // Pictures, the dialog's font, rows of buttons and font sizes.
+    const auto k = parseDialogTemplate(
+        "k", "font \"Times New Roman\"\npicture 301 \"ART1.BMP\"\nedit 501 points=18\nbutton 201 \"1\" newrow points=20\n");
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->font, "Times New Roman");
+    EXPECT_EQ(k->control(301)->kind, ControlDef::Kind::Picture);
+    EXPECT_EQ(k->control(301)->text, "ART1.BMP");
+    EXPECT_EQ(k->control(501)->points, 18);
+    EXPECT_TRUE(k->control(201)->newRow);
+    EXPECT_EQ(k->control(201)->points, 20);
+    EXPECT_FALSE(k->control(501)->newRow);
+    EXPECT_FALSE(parseDialogTemplate("x", "edit 500 points=0\n", &err));
+    EXPECT_FALSE(parseDialogTemplate("x", "font Times\n", &err));
 }
 
 class HeadlessForms : public ::testing::Test {

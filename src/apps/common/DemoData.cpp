@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "DemoBitmaps.h"
 #include "LeadsDemo.h"
 #include "ReceivablesDemo.h"
 #include "ServicesDemo.h"
@@ -35,6 +36,7 @@ void addTerminology(const QString& unit, const QString& find, const QString& rep
 }  // namespace
 
 void fillDemoData(DataSession& session, const QString& password) {
+    writeDemoBitmaps(session.home());
     addBusinessUnit(QStringLiteral("02"), QStringLiteral("Resort Costa Azul"));
     addUser(QStringLiteral("02"), QStringLiteral("SUPERVISOR"), QStringLiteral("Supervisor del Sistema"),
             QStringLiteral("SUP"), password, true);

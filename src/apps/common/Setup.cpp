@@ -28,6 +28,18 @@ void installServerEngine() {
         auto* pg = dynamic_cast<PgEngine*>(&DataSession::current().engine());
         return pg ? pg->serverStatus() : std::nullopt;
     };
+    auto engine = []() -> PgEngine* {
+        return DataSession::hasCurrent() ? dynamic_cast<PgEngine*>(&DataSession::current().engine()) : nullptr;
+    };
+    ServerClients::get().openTables = [engine](long long pid) {
+        PgEngine* pg = engine();
+        return pg ? pg->clientTables(pid) : QStringList();
+    };
+    ServerClients::get().disconnect = [engine](long long pid, QString* error) {
+        PgEngine* pg = engine();
+        if (!pg && error) *error = QStringLiteral("Servidor Advantage no disponible...");
+        return pg && pg->disconnectClient(pid, error);
+    };
 }
 
 void writeServerAdsDef(const QString& home, const QString& conninfo) {

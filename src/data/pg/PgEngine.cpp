@@ -564,14 +564,64 @@ std::optional<ServerStatus> PgEngine::serverStatus() {
         const PgResult r = conn_->run(
             QStringLiteral("clients"),
             QStringLiteral("SELECT coalesce(usename,''), coalesce(host(client_addr),'local'), "
-                           "coalesce(application_name,''), coalesce(state,''), coalesce(left(query,200),'') "
+                           "coalesce(application_name,''), coalesce(state,''), coalesce(left(query,200),''), pid "
                            "FROM pg_stat_activity WHERE datname = current_database() AND backend_type = 'client backend' ORDER BY backend_start"),
             PgParams());
         for (int i = 0; i < r.rows(); ++i)
-            st.connections.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)});
+            st.connections.push_back(
+                {r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4), r.integer(i, 5)});
         return st;
     } catch (const DataError&) {
         return std::nullopt;
+    }
+}
+
+QStringList PgEngine::clientTables(long long pid) {
+    QStringList out;
+    try {
+        // Open markers are advisory locks on the pair (table id, kOpenMarker):
+        // the server shows them with the table id in classid and objsubid 2.
+        const PgResult r = conn_->run(
+            QStringLiteral("client_tables"),
+            QStringLiteral("SELECT DISTINCT t.location, t.name FROM pg_locks l JOIN %1 t ON t.id = l.classid::int8 "
+                           "WHERE l.pid = $1::int4 AND l.locktype = 'advisory' AND l.objsubid = 2 AND l.objid = $2::int4 "
+                           "AND l.granted AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                           "ORDER BY 1, 2")
+                .arg(kMeta),
+            PgParams().integer(pid).integer(kOpenMarker));
+        for (int i = 0; i < r.rows(); ++i) {
+            const QString location = r.text(i, 0);
+            out << (location == u"BASES" ? r.text(i, 1) : location + u'/' + r.text(i, 1));
+        }
+    } catch (const DataError&) {
+    }
+    return out;
+}
+
+bool PgEngine::disconnectClient(long long pid, QString* error) {
+    try {
+        const PgResult r = conn_->run(
+            QStringLiteral("disconnect_client"),
+            QStringLiteral("SELECT pid = pg_backend_pid(), CASE WHEN pid = pg_backend_pid() THEN false "
+                           "ELSE pg_terminate_backend(pid, 5000) END FROM pg_stat_activity "
+                           "WHERE pid = $1::int4 AND datname = current_database() AND backend_type = 'client backend'"),
+            PgParams().integer(pid));
+        if (r.rows() == 0) {
+            if (error) *error = QStringLiteral("La sesión ya no está conectada a esta base de datos");
+            return false;
+        }
+        if (r.boolean(0, 0)) {
+            if (error) *error = QStringLiteral("No se puede desconectar la sesión propia");
+            return false;
+        }
+        if (!r.boolean(0, 1)) {
+            if (error) *error = QStringLiteral("El servidor no terminó la sesión");
+            return false;
+        }
+        return true;
+    } catch (const DataError& e) {
+        if (error) *error = e.message();
+        return false;
     }
 }
 

@@ -38,6 +38,11 @@ class PgEngine : public StorageEngine {
     std::optional<QDateTime> serverNow() override;
     // The server's version and the clients of this database (pg_stat_activity).
     std::optional<ServerStatus> serverStatus();
+    // The tables client `pid` of this database holds open, sorted.
+    QStringList clientTables(long long pid);
+    // Terminates the backend of client `pid` of this database and waits (up to
+    // 5 s) until it is gone; never this session's own. False with the reason.
+    bool disconnectClient(long long pid, QString* error);
 
     // Server round trips made by this engine's connection so far.
     long long roundTrips() const;

@@ -1,0 +1,21 @@
+#pragma once
+// The installation's bitmaps (BMP/): pictures of dialogs, toolbar buttons and
+// the splash window. A missing file gives an empty picture, never an error.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace kovario {
+
+// BMP/<name> under the installation ("LOGO32.BMP"); empty when there is no session.
+QString bitmapFile(const QString& name);
+// The bitmap, or a null pixmap when the file is missing or unreadable.
+QPixmap installationBitmap(const QString& name);
+// A toolbar picture BMP/<name>.BMP, or an empty icon.
+QIcon toolbarPicture(const QString& name);
+// A flat button's three pictures (normal, second and third state) as one icon;
+// the pictures that are missing are left out.
+QIcon toolbarPictures(const QString& normal, const QString& second, const QString& third);
+
+}  // namespace kovario
