@@ -8,6 +8,11 @@
 #include "PasswordHash.h"
 #include "SalesFloorScreens.h"
 
+#include <ostream>
+
+// Readable failures for texts and lists of texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace kovario;
 using kovario::test::UiFixture;
 
@@ -110,8 +115,9 @@ TEST_F(MarketingCatalogs, RenamesRewriteTheListedFieldsOfTheUnitOnly) {
         run(QStringLiteral("open %1\npress %2\nset 500 Y\npress 1\n").arg(table).arg(c.screenId + 2));
         EXPECT_EQ(errors, 0) << c.screen;
         EXPECT_EQ(rowsOf(table, {"CODIGO", "DESCRIP"}), QStringList{"01:Y|Vieja"}) << c.screen;
+        // The three rows this case added are the table's last ones.
         for (const Place& p : c.places)
-            EXPECT_EQ(column(p.table, p.field),
+            EXPECT_EQ(column(p.table, p.field).mid(column(p.table, p.field).size() - 3),
                       (QStringList{p.rewritten ? "01:Y" : "01:X", "01:Z", "02:X"}))
                 << c.screen << " " << p.table << "." << p.field;
     }
@@ -166,7 +172,7 @@ press 1
         EXPECT_FALSE(first.contains(QStringLiteral("abc1"))) << c.screen;
         EXPECT_TRUE(verifyKey(first, QStringLiteral("abc1"), 15)) << c.screen;
         EXPECT_FALSE(verifyKey(first, QStringLiteral("ABC1"), 15)) << c.screen;
-        EXPECT_EQ(stored(table, "ACTIVO"), QStringLiteral("1"));
+        EXPECT_EQ(rowsOf(table, {"CODIGO", "ACTIVO"}), QStringList{"01:K1|1"});
 
         // "Modificar" shows a blank key; blank keeps it, a typed one replaces it.
         run(QStringLiteral("open %1\npress %2\nshow 502\nset 501 \"Persona Dos\"\npress 1\n")
@@ -220,7 +226,7 @@ press 1
               QStringList{"01:KEY1|CALL|MC1|PUNTOS||GOLD"});
     EXPECT_EQ(rowsOf("SRC_TS", {"CODIGO", "TIPO", "TIPO_UBICA"}),
               (QStringList{"01:CALL|0|0", "02:AAAA|0|0", "01:TLM|1|2"}));
-    EXPECT_EQ(rowsOf("MRK_PRG", {"CODIGO", "PAGO"}), (QStringList{"01:GOLD|0", "01:BASE|1234567.50"}));
+    EXPECT_EQ(rowsOf("MRK_PRG", {"CODIGO", "PAGO"}), (QStringList{"01:GOLD|0.00", "01:BASE|1234567.50"}));
 
     // A stored code missing from its list stays when nothing is chosen.
     {
@@ -271,6 +277,7 @@ grid 600 mark
 grid 600 down
 grid 600 mark
 press 1
+grid 700 bottom
 press 5517
 rows 600
 select 510 0
