@@ -101,7 +101,6 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
             const QString stored = row ? row->Str(c.field) : QString();
             o->table = TableRef(owner_, c.table, c.tag);
             o->grid = std::make_unique<Browse>(o->table.get());
-            o->grid->attach(&f, c.id);
             o->grid->AGREGARCOL(QStringLiteral("Código"), QStringLiteral("CODIGO"));
             o->grid->AGREGARCOL(QStringLiteral("Descripción"), QStringLiteral("DESCRIP"));
             BrowseOptions opts;
@@ -113,6 +112,9 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
             for (walk->GoTop(); !walk->Eof(); walk->Skip())
                 if (stored.contains(u'[' + walk->Str(QStringLiteral("CODIGO")) + u']'))
                     o->grid->NUBLOAD(walk->RecNo());
+            // Shown only once sorted, scoped and marked: a window that is
+            // already visible reads its rows as soon as it gets the grid.
+            o->grid->attach(&f, c.id);
             o->grid->refresh();
             break;
         }

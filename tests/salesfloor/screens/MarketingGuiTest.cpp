@@ -21,6 +21,9 @@
 
 using namespace kovario;
 
+// Readable failures for texts and lists of texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 const char* kScenario = R"(
@@ -124,7 +127,7 @@ TEST(QtMarketing, EditorsGiveTheSameResultAsHeadless) {
     EXPECT_EQ(qt.printed, headless.printed) << shown << "\n--\n" << headless.printed.join(u'\n').toStdString();
     EXPECT_TRUE(qt.printed.contains("530 = Gerente:")) << shown;
     EXPECT_TRUE(qt.printed.contains("532 = Puesto 3:")) << shown;
-    EXPECT_TRUE(qt.printed.contains("502 = 1,234.50")) << shown;
+    EXPECT_TRUE(qt.printed.contains("502 =       1,234.50")) << shown;
     EXPECT_TRUE(qt.printed.contains("502 = ")) << shown;
     EXPECT_EQ(qt.records, (QStringList{"S1|[B]|MC1|G1", "BASE|1234.50", "O1|1"}));
     EXPECT_EQ(qt.records, headless.records);
