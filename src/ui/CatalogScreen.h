@@ -70,10 +70,8 @@ struct CatalogRow {
     QString modifyTitle = QStringLiteral("Modificar");
     QString deleteTitle = QStringLiteral("Borrar");
     QString dialog;  // the screen's dialog when not named like the screen
-    // Codes that documents carry: the code cannot change once the row exists,
-    // and the description must be typed.
-    bool fixedCode = false;
-    bool descriptionRequired = false;
+    bool fixedCode = false;            // the code cannot change once the row exists (documents carry it)
+    bool descriptionRequired = false;  // a blank description is refused
     std::vector<CodeReference> references;
     std::vector<CatalogField> fields;  // besides 500 (code) and 501 (description)
 };
