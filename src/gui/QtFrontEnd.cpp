@@ -168,7 +168,13 @@ public:
                 widget = cb;
                 break;
             }
-            case K::Grid: widget = new GridView; break;
+            case K::Grid: {
+                auto* g = new GridView;
+                // A grid inside an editor shows several rows however small the dialog.
+                if (dialog_) g->setMinimumHeight(g->fontMetrics().height() * 12);
+                widget = g;
+                break;
+            }
             }
             if (c.kind != K::Radio) radios = nullptr;
             widget->setObjectName(QString::number(c.id));

@@ -1,5 +1,6 @@
 #include "CatalogScreen.h"
 
+#include "CatalogFields.h"
 #include "Catalogue.h"
 #include "FrontEnd.h"
 #include "Screens.h"
@@ -117,8 +118,8 @@ void CATALOGO::CerrarBases() {
 void CATALOGO::BindControls() {
     oB_ = ADD_BROWSE(700, table_);
     BIND(1, [this] { Terminar(); });
-    ADD_OPERATION(row_.screenId + 1, QStringLiteral("Agregar"), [this] { ADD_ITEM(); });
-    ADD_OPERATION(row_.screenId + 2, QStringLiteral("Modificar"), [this] { MOD_ITEM(); });
+    ADD_OPERATION(row_.screenId + 1, row_.addTitle, [this] { ADD_ITEM(); });
+    ADD_OPERATION(row_.screenId + 2, row_.modifyTitle, [this] { MOD_ITEM(); });
     ADD_OPERATION(row_.screenId + 3, row_.deleteTitle, [this] { DEL_ITEM(); });
 }
 
@@ -137,16 +138,39 @@ void CATALOGO::ConfigBrow() {
 void CATALOGO::ADD_ITEM() { edit(true); }
 void CATALOGO::MOD_ITEM() { edit(false); }
 
+// The code and description as typed: refusals before anything is written.
+bool CATALOGO::checkTyped(const Form& f, bool adding, long long recno) const {
+    const QString typed = f.text(500).trimmed();
+    if ((adding || !row_.fixedCode) && typed.isEmpty()) return refuseInput(QStringLiteral("Debe digitar el código"));
+    if (typed.size() > row_.codeWidth)
+        return refuseInput(QStringLiteral("El código es de %1 caracteres").arg(row_.codeWidth));
+    const QString desc = f.text(501);
+    if (row_.descriptionRequired && desc.trimmed().isEmpty())
+        return refuseInput(QStringLiteral("Debe digitar la descripción"));
+    // Another row of the unit with the same code (blanks padded, capitals significant).
+    TableRef look(this, row_.table, row_.tag);
+    if (look->Seek(PADR(negocio_, 15) + PADR(typed, row_.codeWidth)) && look->RecNo() != recno)
+        return refuseInput(adding ? row_.duplicateMessage : row_.changeMessage);
+    const int pos = table_->FieldPos(row_.descField);
+    const int width = pos > 0 ? table_->DBStruct()[size_t(pos - 1)].width : 40;
+    if (desc.size() > width) return refuseInput(QStringLiteral("La descripción es de %1 caracteres").arg(width));
+    return true;
+}
+
 void CATALOGO::edit(bool adding) {
     if (!adding && !oB_->syncTable()) return;
     const QString unit = PADR(negocio_, 15);
     const long long recno = adding ? 0 : table_->RecNo();
     const QString oldCode = adding ? QString() : PADR(table_->Str(QStringLiteral("CODIGO")), row_.codeWidth);
     const QString oldDesc = adding ? QString() : table_->Str(row_.descField);
+    CatalogEditorFields fields(row_, this, negocio_);
     DIALOG_BOX(row_.editor, [&](Form& f, int msg, int id, int) -> int {
         if (msg == WM_INITDIALOG) {
             f.setText(500, adding ? QString() : oldCode.trimmed());
             f.setText(501, oldDesc);
+            // Documents and other catalogues carry a fixed code: it stays once the row exists.
+            if (row_.fixedCode) f.setEnabled(500, adding);
+            fields.open(f, adding ? nullptr : table_);
             return 1;
         }
         if (msg != WM_COMMAND) return 0;
@@ -155,28 +179,27 @@ void CATALOGO::edit(bool adding) {
             return 1;
         }
         if (id != IDOK) return 0;
-        const QString code = PADR(f.text(500), row_.codeWidth);
-        const QString desc = f.text(501);
-        // Another row of the unit with the same code (blanks padded, capitals significant).
-        TableRef look(this, row_.table, row_.tag);
-        const bool taken = look->Seek(unit + code) && look->RecNo() != recno;
-        if (taken) {
-            MESSAGE_BOX(adding ? row_.duplicateMessage : row_.changeMessage, QStringLiteral("Error"), MB_ERROR);
-            return 1;
-        }
+        if (!checkTyped(f, adding, recno)) return 1;
+        const QString code = row_.fixedCode && !adding ? oldCode : PADR(f.text(500).trimmed(), row_.codeWidth);
+        if (!fields.take(f, *table_, code)) return 1;
         if (adding) {
             if (!ADD_NEW_REC(table_)) return 1;
             table_->FieldPut(QStringLiteral("NEGOCIO"), unit);
             table_->FieldPut(QStringLiteral("CODIGO"), code);
-            table_->FieldPut(row_.descField, desc);
-            UNLOCK_NEW_REC(table_);
-            oB_->addToRowCount(1);
         } else {
             table_->GoTo(recno);
             if (table_->Eof() || !LOCK_FOR_MODIFY(table_)) return 1;
-            if (code != oldCode) carryCode(oldCode, code);
-            table_->FieldPut(QStringLiteral("CODIGO"), code);
-            table_->FieldPut(row_.descField, desc);
+            if (code != oldCode) {
+                carryCode(oldCode, code);
+                table_->FieldPut(QStringLiteral("CODIGO"), code);
+            }
+        }
+        table_->FieldPut(row_.descField, f.text(501));
+        fields.write(*table_);
+        if (adding) {
+            UNLOCK_NEW_REC(table_);
+            oB_->addToRowCount(1);
+        } else {
             UNLOCK_FOR_MODIFY(table_);
         }
         oB_->refresh();
@@ -217,8 +240,8 @@ void CATALOGO::DEL_ITEM() {
     oB_->DELETE_CURRENT(row_.deleteQuestion);
 }
 
-void registerCatalogScreens() {
-    for (const CatalogRow& r : CATALOG_SCREENS()) {
+void registerCatalogRows(const std::vector<CatalogRow>& rows) {
+    for (const CatalogRow& r : rows) {
         REGISTER_SCREEN(r.screen, r.screenId, [&r](const QString& negocio) -> std::unique_ptr<WDIAG> {
             auto s = std::make_unique<CATALOGO>(r, negocio);
             s->Init(r.dialog.isEmpty() ? r.screen : r.dialog);
@@ -226,6 +249,8 @@ void registerCatalogScreens() {
         });
     }
 }
+
+void registerCatalogScreens() { registerCatalogRows(CATALOG_SCREENS()); }
 
 void declareCatalogTables(Catalogue& cat) {
     for (const CatalogRow& r : CATALOG_SCREENS()) {

@@ -1,9 +1,14 @@
 #pragma once
 // The generic code-and-description catalogue: one screen class configured by
-// the rows of CATALOG_SCREENS (grid 700 of code and description, "Salir", and
-// the "Editar" operations "Agregar", "Modificar", "Borrar" at screen id + 1..3).
+// rows (grid 700 of code and description, "Salir", and the "Editar" operations
+// "Agregar", "Modificar", "Borrar" at screen id + 1..3). A row may give its
+// editor further fields (CatalogField); the rows of CATALOG_SCREENS are the
+// plain ones, other folders register their own with registerCatalogRows.
 
 #include "WDIAG.h"
+
+#include <QStringList>
+#include <functional>
 
 namespace kovario {
 
@@ -16,6 +21,35 @@ struct CodeReference {
     QString table;
     QString field;
     QString tag;
+};
+
+// One further control of a catalogue editor, bound to a field of the row.
+struct CatalogField {
+    enum class Kind {
+        Text,     // edit box; with `table`, a non-blank code must exist there (else `message`)
+        Flag,     // check box storing 0/1
+        Number,   // edit box; with `picture` a numeric entry field (thousands commas accepted)
+        Choice,   // drop-down list of `choices`; entry i stores i
+        Lookup,   // drop-down list of the unit's rows of `table`, storing the code
+        Key,      // password box: stored through `hash`, never shown; blank keeps the stored key
+        CodeList  // grid with marks over the unit's rows of `table`: "[code]" of each marked row, in code order
+    };
+    int id = 0;
+    QString field;
+    Kind kind = Kind::Text;
+    QString picture;
+    QStringList choices;
+    QString table, tag;  // tag of business unit + code
+    QString message;
+    QString noneText;         // Lookup: a first entry that stores blank
+    bool activeOnly = false;  // Lookup: only rows whose ACTIVO is 1
+    int width = 0;            // Key: the longest key accepted
+    std::function<QString(const QString& typed)> hash;
+    // A static control whose text is read from the unit's parameter record:
+    // `captionId` shows field `captionField` of table `captionTable`, or
+    // `captionDefault` when blank.
+    int captionId = 0;
+    QString captionTable, captionField, captionDefault;
 };
 
 struct CatalogRow {
@@ -32,9 +66,14 @@ struct CatalogRow {
     QString deleteQuestion = QStringLiteral("¿Desea borrar el item?");
     QString descField = QStringLiteral("DESCRIP");
     QString descHeading = QStringLiteral("Descrpción");
+    QString addTitle = QStringLiteral("Agregar");
+    QString modifyTitle = QStringLiteral("Modificar");
     QString deleteTitle = QStringLiteral("Borrar");
     QString dialog;  // the screen's dialog when not named like the screen
+    bool fixedCode = false;            // the code cannot change once the row exists (documents carry it)
+    bool descriptionRequired = false;  // a blank description is refused
     std::vector<CodeReference> references;
+    std::vector<CatalogField> fields;  // besides 500 (code) and 501 (description)
 };
 
 const std::vector<CatalogRow>& CATALOG_SCREENS();
@@ -57,6 +96,7 @@ public:
 
 private:
     void edit(bool adding);
+    bool checkTyped(const Form& f, bool adding, long long recno) const;
     void carryCode(const QString& oldCode, const QString& newCode);
 
     const CatalogRow& row_;
@@ -64,6 +104,8 @@ private:
     Browse* oB_ = nullptr;
 };
 
+// Registers a catalogue screen for each row; the rows must outlive the program's screens.
+void registerCatalogRows(const std::vector<CatalogRow>& rows);
 // Registers every catalogue screen of CATALOG_SCREENS.
 void registerCatalogScreens();
 // Declares the catalogue tables, and the referencing tables that no folder

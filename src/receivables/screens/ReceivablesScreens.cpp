@@ -7,14 +7,7 @@
 namespace kovario {
 
 void registerReceivablesScreens() {
-    for (const CxcCatalogRow& r : CXC_CATALOGS()) {
-        REGISTER_SCREEN(r.screen, r.screenId,
-                        [&r](const QString& negocio) -> std::unique_ptr<WDIAG> {
-                            auto s = std::make_unique<CXC_CATALOGO>(r, negocio);
-                            s->Init(r.dialog);
-                            return s;
-                        });
-    }
+    registerCatalogRows(CXC_CATALOGS());
     REGISTER_SCREEN(QStringLiteral("CLIE_TS"), CLIE_TS::kScreenId,
                     [](const QString& negocio) -> std::unique_ptr<WDIAG> {
                         auto s = std::make_unique<CLIE_TS>(negocio);

@@ -2,6 +2,7 @@
 
 #include "ActiveOpc.h"
 #include "ChkNomb.h"
+#include "MarketingCatalogs.h"
 #include "Screens.h"
 
 namespace kovario {
@@ -17,6 +18,7 @@ void registerSalesFloorScreens() {
         s->Init(QStringLiteral("ABRE_OPC"));
         return s;
     });
+    registerMarketingCatalogs();
 }
 
 }  // namespace kovario

@@ -106,10 +106,3 @@ TEST(QtLeads, RegistrationGivesTheSameResultAsHeadless) {
     EXPECT_EQ(qt.lead, "L0001|Mora  Ana|F1");
     EXPECT_EQ(qt.lead, headless.lead);
 }
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,200 @@
+#include "CatalogFields.h"
+
+#include "Browse.h"
+#include "FieldAids.h"
+#include "FrontEnd.h"
+#include "NumericEntry.h"
+#include "Picture.h"
+#include "Text.h"
+#include "WDBTABLE.h"
+
+namespace kovario {
+
+namespace {
+
+using K = CatalogField::Kind;
+
+int fieldWidth(const WDBTABLE& t, const QString& name) {
+    const int pos = t.FieldPos(name);
+    return pos > 0 ? t.DBStruct()[size_t(pos - 1)].width : 0;
+}
+
+// The text a catalogue row is listed under: its description, else its name.
+QString rowTitle(const WDBTABLE& t) {
+    const QString title = t.Str(t.HasField(QStringLiteral("DESCRIP")) ? QStringLiteral("DESCRIP")
+                                                                       : QStringLiteral("NOMBRE"));
+    return title.isEmpty() ? t.Str(QStringLiteral("CODIGO")) : title;
+}
+
+}  // namespace
+
+bool refuseInput(const QString& text) {
+    MESSAGE_BOX(text, QStringLiteral("Error"), MB_ERROR);
+    return false;
+}
+
+// What an open editor keeps for one field.
+struct CatalogEditorFields::Open {
+    std::unique_ptr<ONLYNUMBER> number;
+    std::unique_ptr<CCOMBOBOX> combo;
+    TableRef table;
+    std::unique_ptr<Browse> grid;
+};
+
+CatalogEditorFields::CatalogEditorFields(const CatalogRow& row, const void* owner, const QString& negocio)
+    : row_(row), owner_(owner), unit_(PADR(negocio, 15)) {}
+
+CatalogEditorFields::~CatalogEditorFields() {
+    // The editor's window is gone by now: the grids only stop their timers.
+    for (auto& o : open_)
+        if (o && o->grid) o->grid->attach(nullptr, 0);
+}
+
+void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
+    open_.clear();
+    for (const CatalogField& c : row_.fields) {
+        auto o = std::make_unique<Open>();
+        if (c.captionId != 0) {
+            TableRef p(owner_, c.captionTable, c.captionTable);
+            const QString text = p && p->Seek(unit_) ? p->Str(c.captionField) : QString();
+            f.setText(c.captionId, text.isEmpty() ? c.captionDefault : text);
+        }
+        switch (c.kind) {
+        case K::Text:
+            f.setText(c.id, row ? row->Str(c.field) : QString());
+            break;
+        case K::Flag:
+            f.setChecked(c.id, row && row->Num(c.field) == Decimal(1));
+            break;
+        case K::Number:
+            if (!c.picture.isEmpty()) {
+                o->number = std::make_unique<ONLYNUMBER>(c.picture);
+                f.setNumericEntry(c.id, o->number.get());
+                f.setText(c.id, row ? row->Num(c.field).toString() : QStringLiteral("0"));
+            } else if (row) {
+                f.setText(c.id, row->Num(c.field).toString());
+            }
+            break;
+        case K::Choice: {
+            f.clearList(c.id);
+            for (const QString& choice : c.choices) f.addListEntry(c.id, choice);
+            f.setListIndex(c.id, row ? int(row->Num(c.field).toScaled(0).value_or(-1)) : 0);
+            break;
+        }
+        case K::Lookup: {
+            o->combo = std::make_unique<CCOMBOBOX>(f, c.id);
+            o->combo->CLEAR_COMBO();
+            if (!c.noneText.isEmpty()) o->combo->Add(c.noneText, Value(QString()));
+            TableRef t(owner_, c.table, c.tag);
+            t->SetScope(unit_);
+            for (t->GoTop(); !t->Eof(); t->Skip()) {
+                if (c.activeOnly && t->Num(QStringLiteral("ACTIVO")) != Decimal(1)) continue;
+                o->combo->Add(rowTitle(*t.get()), Value(t->Str(QStringLiteral("CODIGO"))));
+            }
+            if (row || !c.noneText.isEmpty()) o->combo->SeekCargo(Value(row ? row->Str(c.field) : QString()));
+            break;
+        }
+        case K::Key:
+            f.setText(c.id, QString());
+            break;
+        case K::CodeList: {
+            const QString stored = row ? row->Str(c.field) : QString();
+            o->table = TableRef(owner_, c.table, c.tag);
+            o->grid = std::make_unique<Browse>(o->table.get());
+            o->grid->AGREGARCOL(QStringLiteral("Código"), QStringLiteral("CODIGO"));
+            o->grid->AGREGARCOL(QStringLiteral("Descripción"), QStringLiteral("DESCRIP"));
+            BrowseOptions opts;
+            opts.sortable = {{1, c.tag}};
+            opts.scopeLow = unit_;
+            o->grid->BROWMARKS(opts);
+            TableRef walk(owner_, c.table, c.tag);
+            walk->SetScope(unit_);
+            for (walk->GoTop(); !walk->Eof(); walk->Skip())
+                if (stored.contains(u'[' + walk->Str(QStringLiteral("CODIGO")) + u']'))
+                    o->grid->NUBLOAD(walk->RecNo());
+            // Shown only once sorted, scoped and marked: a window that is
+            // already visible reads its rows as soon as it gets the grid.
+            o->grid->attach(&f, c.id);
+            o->grid->refresh();
+            break;
+        }
+        }
+        open_.push_back(std::move(o));
+    }
+}
+
+bool CatalogEditorFields::take(const Form& f, const WDBTABLE& table, const QString& code) {
+    values_.clear();
+    for (size_t i = 0; i < row_.fields.size(); ++i) {
+        const CatalogField& c = row_.fields[i];
+        const Open* o = i < open_.size() ? open_[i].get() : nullptr;
+        switch (c.kind) {
+        case K::Text: {
+            const QString v = f.text(c.id).trimmed();
+            if (const int w = fieldWidth(table, c.field); w > 0 && v.size() > w)
+                return refuseInput(QStringLiteral("El valor \"%1\" no cabe en el campo %2").arg(v, c.field));
+            if (!c.table.isEmpty() && !v.isEmpty()) {
+                TableRef look(owner_, c.table, c.tag);
+                const int w = fieldWidth(*look.get(), QStringLiteral("CODIGO"));
+                const bool self = c.table == row_.table && PADR(v, w) == code;
+                if (!self && !look->Seek(unit_ + PADR(v, w))) return refuseInput(c.message);
+            }
+            values_.emplace_back(c.field, Value(v));
+            break;
+        }
+        case K::Flag:
+            values_.emplace_back(c.field, Value(Decimal(f.isChecked(c.id) ? 1 : 0)));
+            break;
+        case K::Number: {
+            const QString text = QString(f.text(c.id)).remove(u',').trimmed();
+            const auto n = text.isEmpty() ? std::optional<Decimal>(Decimal(0)) : Decimal::parse(text);
+            const int pos = table.FieldPos(c.field);
+            const bool fits = n && pos > 0 &&
+                              n->fitsField(table.DBStruct()[size_t(pos - 1)].width,
+                                           table.DBStruct()[size_t(pos - 1)].decimals);
+            if (!n || n->sign() < 0 || !fits)
+                return refuseInput(c.picture.isEmpty()
+                                       ? QStringLiteral("El valor de %1 debe ser un número entero positivo").arg(c.field)
+                                       : QStringLiteral("El valor de %1 debe ser un monto positivo").arg(c.field));
+            values_.emplace_back(c.field, Value(*n));
+            break;
+        }
+        case K::Choice:
+            if (const int index = f.listIndex(c.id); index >= 0) values_.emplace_back(c.field, Value(index));
+            break;
+        case K::Lookup:
+            // Nothing chosen keeps the stored code.
+            if (o && o->combo)
+                if (const auto cargo = o->combo->CurCargo()) values_.emplace_back(c.field, *cargo);
+            break;
+        case K::Key: {
+            // Blank keeps the stored key; it is never shown again.
+            const QString typed = f.text(c.id);
+            if (typed.trimmed().isEmpty()) break;
+            if (c.width > 0 && typed.size() > c.width)
+                return refuseInput(QStringLiteral("La clave es de %1 caracteres").arg(c.width));
+            values_.emplace_back(c.field, Value(c.hash ? c.hash(typed) : typed));
+            break;
+        }
+        case K::CodeList: {
+            if (!o || !o->grid) break;
+            QString list;
+            TableRef walk(owner_, c.table, c.tag);
+            walk->SetScope(unit_);
+            for (walk->GoTop(); !walk->Eof(); walk->Skip())
+                if (o->grid->ISOBMARK2(walk->RecNo())) list += u'[' + walk->Str(QStringLiteral("CODIGO")) + u']';
+            if (const int w = fieldWidth(table, c.field); w > 0 && list.size() > w)
+                return refuseInput(QStringLiteral("Demasiados códigos elegidos para %1").arg(c.field));
+            values_.emplace_back(c.field, Value(list));
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void CatalogEditorFields::write(WDBTABLE& table) const {
+    for (const auto& [field, v] : values_) table.FieldPut(field, v);
+}
+
+}  // namespace kovario
