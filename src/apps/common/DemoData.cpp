@@ -2,6 +2,7 @@
 
 #include "DemoBitmaps.h"
 #include "LeadsDemo.h"
+#include "MarketingDemo.h"
 #include "ReceivablesDemo.h"
 #include "ServicesDemo.h"
 #include "Setup.h"
@@ -51,6 +52,7 @@ void fillDemoData(DataSession& session, const QString& password) {
     fillReceivablesDemo(QStringLiteral("01"));
     // Leads are written with the word search on, so that they are found at once.
     START_TXT_SEARCH(session);
+    fillMarketingDemo(QStringLiteral("01"));
     fillLeadsDemo(QStringLiteral("01"));
 }
 
