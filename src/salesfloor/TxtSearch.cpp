@@ -64,13 +64,21 @@ WDBTABLE* TXT_SRCH::dict() {
 
 void TXT_SRCH::SET_NEGOCIO(const QString& negocio) { negocio_ = PADR(negocio, 15); }
 
-void TXT_SRCH::DEL_TEXTO(const QString& document, int, const QString& text, const QString& table) {
+WDBTABLE* TXT_SRCH::byRecord() {
     WDBTABLE* d = dict();
     d->SetOrder(QStringLiteral("TXT_SRCH4"));
     d->ClearScope();
-    const QString prefix = negocio_ + tableKey(table) + docKey(document);
+    return d;
+}
+
+QString TXT_SRCH::entryKey(const QString& document, const QString& table, const QString& word) const {
+    return negocio_ + tableKey(table) + docKey(document) + PADR(word, kTxtWordWidth);
+}
+
+void TXT_SRCH::DEL_TEXTO(const QString& document, int, const QString& text, const QString& table) {
+    WDBTABLE* d = byRecord();
     for (const QString& word : searchWords(text)) {
-        const QString key = prefix + PADR(word, kTxtWordWidth);
+        const QString key = entryKey(document, table, word);
         // Freed entries leave the key, so the next seek finds the next copy.
         while (d->Seek(key)) {
             if (!LOCK_FOR_MODIFY(d)) return;
@@ -81,13 +89,9 @@ void TXT_SRCH::DEL_TEXTO(const QString& document, int, const QString& text, cons
 }
 
 void TXT_SRCH::ADD_TEXTO(const QString& document, int, const QString& text, const QString& table) {
-    WDBTABLE* d = dict();
-    d->SetOrder(QStringLiteral("TXT_SRCH4"));
-    d->ClearScope();
-    const QString prefix = negocio_ + tableKey(table) + docKey(document);
+    WDBTABLE* d = byRecord();
     for (const QString& word : searchWords(text)) {
-        const QString key = prefix + PADR(word, kTxtWordWidth);
-        if (d->Seek(key)) continue;
+        if (d->Seek(entryKey(document, table, word))) continue;
         addWord(document, word, table);
     }
 }

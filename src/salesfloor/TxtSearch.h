@@ -53,6 +53,9 @@ public:
 
 private:
     WDBTABLE* dict();
+    // The dictionary along TXT_SRCH4 (unit, table, record, word), unscoped.
+    WDBTABLE* byRecord();
+    QString entryKey(const QString& document, const QString& table, const QString& word) const;
     void addWord(const QString& document, const QString& word, const QString& table);
 
     DataSession* session_ = nullptr;

@@ -12,6 +12,7 @@
 #include "Scenario.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ScriptOnFrontEnd.h"
 #include "Setup.h"
 #include "TableLayer.h"
 
@@ -53,16 +54,7 @@ Outcome runOn(const QString& script) {
     session->setUi(&fe);
     registerCatalogScreens();
     Outcome o;
-    fe.onMessage = [&](const QString& title, const QString& text) { o.printed << "MENSAJE [" + title + "] " + text; };
-    ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { o.printed << l; });
-    if constexpr (std::is_same_v<FE, QtFrontEnd>) {
-        runScriptInQt(fe, runner);
-    } else {
-        fe.setScript(&runner);
-        runner.runAll();
-    }
-    o.errors = runner.errors();
-    closeAllScreens();
+    o.errors = test::runScriptOn(fe, script, o.printed);
     TableRef t(nullptr, "ENC_LEAD");
     for (t->GoTop(); !t->Eof(); t->Skip()) o.products << t->Str("NEGOCIO") + ":" + t->Str("PRODUCTO");
     session->setUi(nullptr);

@@ -55,6 +55,24 @@ protected:
         UNLOCK_NEW_REC(t.get());
     }
 
+    QString joined() const { return out.join(u'\n'); }
+
+    // The rows of `table` as "f1|f2|..." for the given fields (numbers without
+    // padding), each led by "unit:" with `withUnit`.
+    QStringList rowsOf(const QString& table, const QStringList& fields, bool withUnit = false) {
+        QStringList rows;
+        TableRef t(this, table);
+        for (t->GoTop(); !t->Eof(); t->Skip()) {
+            QStringList cells;
+            for (const QString& f : fields) {
+                const Value v = t->FieldGet(f);
+                cells << (v.isNumber() ? v.toNumber().toString() : v.toText().trimmed());
+            }
+            rows << (withUnit ? t->Str(QStringLiteral("NEGOCIO")) + u':' : QString()) + cells.join(u'|');
+        }
+        return rows;
+    }
+
     // The values of `field` in `table`, in record order, as "unit:value".
     QStringList column(const QString& table, const QString& field) {
         QStringList vals;

@@ -11,8 +11,10 @@
 #include "ReceivablesScreens.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ScriptOnFrontEnd.h"
 #include "Setup.h"
 #include "TableLayer.h"
+#include "TestRecords.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 
 using namespace kovario;
+using kovario::test::addRow;
 
 namespace {
 
@@ -66,13 +69,6 @@ struct Outcome {
     int errors = 0;
 };
 
-void addRow(const QString& table, const std::vector<std::pair<QString, Value>>& fields) {
-    TableRef t(nullptr, table);
-    ADD_NEW_REC(t.get());
-    for (const auto& [f, v] : fields) t->FieldPut(f, v);
-    UNLOCK_NEW_REC(t.get());
-}
-
 template <class FE>
 Outcome runOn(const QString& script) {
     QTemporaryDir dir;
@@ -92,18 +88,7 @@ Outcome runOn(const QString& script) {
     session->setUi(&fe);
     registerReceivablesScreens();
     Outcome o;
-    fe.onMessage = [&](const QString& title, const QString& text) {
-        o.printed << "MENSAJE [" + title + "] " + text;
-    };
-    ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { o.printed << l; });
-    if constexpr (std::is_same_v<FE, QtFrontEnd>) {
-        runScriptInQt(fe, runner);
-    } else {
-        fe.setScript(&runner);
-        runner.runAll();
-    }
-    o.errors = runner.errors();
-    closeAllScreens();
+    o.errors = test::runScriptOn(fe, script, o.printed);
     for (const auto& [table, field] :
          {std::pair{"CLIE_TS", "CODIGO"}, std::pair{"D_CLI_TS", "CLIENTE"},
           std::pair{"ENC_DTS", "CLIENTE"}}) {

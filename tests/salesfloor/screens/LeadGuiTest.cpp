@@ -10,8 +10,10 @@
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ScriptOnFrontEnd.h"
 #include "Setup.h"
 #include "TableLayer.h"
+#include "TestRecords.h"
 #include "Text.h"
 #include "TxtSearch.h"
 
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace kovario;
+using kovario::test::addRow;
 
 namespace {
 
@@ -43,13 +46,6 @@ press 1
 rows 700
 show 511
 )";
-
-void addRow(const QString& table, const std::vector<std::pair<QString, Value>>& fields) {
-    TableRef t(nullptr, table);
-    ADD_NEW_REC(t.get());
-    for (const auto& [f, v] : fields) t->FieldPut(f, v);
-    UNLOCK_NEW_REC(t.get());
-}
 
 struct Outcome {
     QStringList printed;
@@ -75,16 +71,7 @@ Outcome runOn(const QString& script) {
     session->setUi(&fe);
     registerSalesFloorScreens();
     Outcome o;
-    fe.onMessage = [&](const QString& title, const QString& text) { o.printed << "MENSAJE [" + title + "] " + text; };
-    ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { o.printed << l; });
-    if constexpr (std::is_same_v<FE, QtFrontEnd>) {
-        runScriptInQt(fe, runner);
-    } else {
-        fe.setScript(&runner);
-        runner.runAll();
-    }
-    o.errors = runner.errors();
-    closeAllScreens();
+    o.errors = test::runScriptOn(fe, script, o.printed);
     TableRef t(nullptr, "ENC_LEAD");
     for (t->GoTop(); !t->Eof(); t->Skip()) o.lead += t->Str("NUMERO") + "|" + t->Str("NOMBRE_C") + "|" + t->Str("FUENTE");
     session->setUi(nullptr);

@@ -24,20 +24,8 @@ protected:
         UiFixture::SetUp();
         registerSalesFloorScreens();
     }
-    QString joined() const { return out.join(u'\n'); }
-    // The rows of `table` as "unit:f1|f2|...".
     QStringList rowsOf(const QString& table, const QStringList& fields) {
-        QStringList rows;
-        TableRef t(this, table);
-        for (t->GoTop(); !t->Eof(); t->Skip()) {
-            QStringList cells;
-            for (const QString& f : fields) {
-                const Value v = t->FieldGet(f);
-                cells << (v.isNumber() ? v.toNumber().toString() : v.toText().trimmed());
-            }
-            rows << t->Str(QStringLiteral("NEGOCIO")) + u':' + cells.join(u'|');
-        }
-        return rows;
+        return UiFixture::rowsOf(table, fields, true);
     }
     QString stored(const QString& table, const QString& field) {
         TableRef t(this, table);

@@ -11,8 +11,10 @@
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ScriptOnFrontEnd.h"
 #include "Setup.h"
 #include "TableLayer.h"
+#include "TestRecords.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 
 using namespace kovario;
+using kovario::test::addRow;
 
 // Readable failures for texts and lists of texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -69,13 +72,6 @@ struct Outcome {
     int errors = 0;
 };
 
-void addRow(const QString& table, const std::vector<std::pair<QString, Value>>& fields) {
-    TableRef t(nullptr, table);
-    ADD_NEW_REC(t.get());
-    for (const auto& [f, v] : fields) t->FieldPut(f, v);
-    UNLOCK_NEW_REC(t.get());
-}
-
 template <class FE>
 Outcome runOn(const QString& script) {
     QTemporaryDir dir;
@@ -91,16 +87,7 @@ Outcome runOn(const QString& script) {
     session->setUi(&fe);
     registerSalesFloorScreens();
     Outcome o;
-    fe.onMessage = [&](const QString& title, const QString& text) { o.printed << "MENSAJE [" + title + "] " + text; };
-    ScriptRunner runner(script.split(u'\n'), [&](const QString& l) { o.printed << l; });
-    if constexpr (std::is_same_v<FE, QtFrontEnd>) {
-        runScriptInQt(fe, runner);
-    } else {
-        fe.setScript(&runner);
-        runner.runAll();
-    }
-    o.errors = runner.errors();
-    closeAllScreens();
+    o.errors = test::runScriptOn(fe, script, o.printed);
     TableRef room(nullptr, "TOUR_OFI");
     for (room->GoTop(); !room->Eof(); room->Skip())
         o.records << room->Str("CODIGO") + "|" + room->Str("COMISIONES") + "|" + room->Str("MRK_CPY") + "|" +

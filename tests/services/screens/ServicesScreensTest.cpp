@@ -18,21 +18,6 @@ protected:
         UiFixture::SetUp();
         registerServicesScreens();
     }
-    QString joined() const { return out.join(u'\n'); }
-    // The rows of `table` as "field1|field2|..." for the given fields.
-    QStringList rowsOf(const QString& table, const QStringList& fields) {
-        QStringList rows;
-        TableRef t(this, table);
-        for (t->GoTop(); !t->Eof(); t->Skip()) {
-            QStringList cells;
-            for (const QString& f : fields) {
-                const Value v = t->FieldGet(f);
-                cells << (v.isNumber() ? v.toNumber().toString() : v.toText().trimmed());
-            }
-            rows << cells.join(u'|');
-        }
-        return rows;
-    }
 };
 
 }  // namespace
