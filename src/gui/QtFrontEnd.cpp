@@ -108,6 +108,9 @@ public:
                 else aids_->watch(e);
                 const int id = c.id;
                 QObject::connect(e, &QLineEdit::textEdited, e, [this, id] { h_.edited(*this, id); });
+                // In a screen window Enter in an edit box posts the box's id (a
+                // dialog keeps Enter for its default button).
+                if (!dialog_) QObject::connect(e, &QLineEdit::returnPressed, e, [this, id] { h_.command(*this, id); });
                 widget = e;
                 break;
             }

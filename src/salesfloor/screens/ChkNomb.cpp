@@ -40,6 +40,11 @@ void CHK_NOMB::BindControls() {
     BIND(210, [this] { CREAR_DOCUMENTO(1); });
     BIND(211, [this] { CREAR_DOCUMENTO(2); });
     BIND(2, [this] { Terminar(); });
+    // Enter moves from pattern to pattern; in the third (or fourth) it searches.
+    BIND(kFirstPattern, [this] { form()->setFocus(kFirstPattern + 1); });
+    BIND(kFirstPattern + 1, [this] { form()->setFocus(kFirstPattern + 2); });
+    BIND(kFirstPattern + 2, [this] { BUSCAR(); });
+    BIND(kFirstPattern + 3, [this] { BUSCAR(); });
     ADD_OPERATION(5813, QStringLiteral("Crear Cita Directa"), [this] { CREAR_CITA(true); });
     ADD_OPERATION(5817, QStringLiteral("Crear Cita Directa y Lead"), [this] { CREAR_LEAD_Y_CITA(true); });
 }

@@ -24,7 +24,8 @@ TEST_F(LeadScreens, DuplicateSearchListsEachLeadOnce) {
     EXPECT_EQ(out.filter("PEREZ  ANA").size(), 1);
     EXPECT_FALSE(said("GARCIA"));
     EXPECT_TRUE(said("511 = Registros encontrados: 1"));
-    run("check 1001 on\npress 1\nrows 700\nshow 511");
+    // Enter in the third pattern searches.
+    run("check 1001 on\npress 503\nrows 700\nshow 511");
     EXPECT_TRUE(said("GARCIA  ANA"));
     EXPECT_TRUE(said("511 = Registros encontrados: 2"));
     // Short patterns alone leave nothing to search.
