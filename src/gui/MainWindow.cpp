@@ -88,19 +88,8 @@ void MainWindow::start(bool fade) {
     // The main window replaces the splash window.
     fe_.closeSplash();
     if (fade && session.XDOTRANSPARENCY == 1 && session.XREMOTE_SESSION == 0) {
-        setWindowOpacity(0.0);
+        fadeIn(this);
         showMaximized();
-        auto* steps = new QTimer(this);
-        auto step = std::make_shared<int>(0);
-        connect(steps, &QTimer::timeout, this, [this, steps, step] {
-            *step += 1;
-            setWindowOpacity(std::min(1.0, *step * 10 / 255.0));
-            if (*step >= 25) {
-                setWindowOpacity(1.0);
-                steps->deleteLater();
-            }
-        });
-        steps->start(1);
     } else {
         showMaximized();
     }

@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QSplashScreen>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -479,8 +481,24 @@ void QtFrontEnd::setMdiArea(QMdiArea* area) {
     QObject::connect(area, &QObject::destroyed, [this] { mdi_ = nullptr; });
 }
 
+void fadeIn(QWidget* w) {
+    w->setWindowOpacity(0.0);
+    auto* steps = new QTimer(w);
+    auto step = std::make_shared<int>(0);
+    QObject::connect(steps, &QTimer::timeout, w, [w, steps, step] {
+        *step += 1;
+        w->setWindowOpacity(std::min(1.0, *step * 10 / 255.0));
+        if (*step >= 25) {
+            w->setWindowOpacity(1.0);
+            steps->deleteLater();
+        }
+    });
+    steps->start(1);
+}
+
 int QtFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler, const std::function<void(Form&)>& opened) {
     QtForm f(*this, t, handler, true);
+    if (std::exchange(fadeNext_, false)) fadeIn(f.dialog());
     if (opened) opened(f);
     if (f.closed()) return f.dialog()->result();
     return f.dialog()->exec();

@@ -20,6 +20,9 @@ namespace kovario {
 
 class QtForm;
 
+// Shows `w` from transparent to opaque in 25 steps of 10/255.
+void fadeIn(QWidget* w);
+
 class QtFrontEnd : public FrontEnd {
 public:
     QtFrontEnd();
@@ -39,6 +42,7 @@ public:
     void fireTimers() override;
     void showSplash(const QString& bitmap, int closeAfterMs) override;
     void closeSplash() override;
+    void fadeInNextWindow() override { fadeNext_ = true; }
     QWidget* splash() const;
 
     bool messageOpen() const { return box_ != nullptr; }
@@ -53,6 +57,7 @@ public:
     std::vector<QtForm*>& forms() { return forms_; }
 
 private:
+    bool fadeNext_ = false;
     std::vector<QtForm*> forms_;
     QMdiArea* mdi_ = nullptr;
     std::map<int, QTimer*> timers_;

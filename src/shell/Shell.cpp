@@ -109,6 +109,9 @@ bool ShellApp::Login() {
     LoginCheck check;
     bool endProgram = false;
     int timer = 0;
+    // The login fades in like the main window (not over a remote session).
+    if (Session::current().XDOTRANSPARENCY == 1 && Session::current().XREMOTE_SESSION == 0)
+        FrontEnd::current().fadeInNextWindow();
     const int r = DIALOG_BOX(QStringLiteral("XLOGINUSR"), [&](Form& f, int msg, int id, int) {
         if (msg == WM_INITDIALOG) {
             f.setCaption(QStringLiteral("Time Share VELLUMAR"));

@@ -87,6 +87,9 @@ public:
         (void)closeAfterMs;
     }
     virtual void closeSplash() {}
+    // The next window or dialog that opens fades in (a front end without a
+    // display ignores it).
+    virtual void fadeInNextWindow() {}
 
     // Every message box shown goes here too (the runner prints it).
     std::function<void(const QString& title, const QString& text)> onMessage;
