@@ -542,7 +542,10 @@ bool Browse::scanPattern(const QString& from, const QString& to, bool downward, 
 }
 
 QStringList Browse::contextMenu() const {
-    QStringList m{QStringLiteral("Exportar a Excel"),
+    QStringList m;
+    for (const auto& [text, action] : ownMenu_) m << text;
+    if (!m.isEmpty()) m << QStringLiteral("-");
+    m << QStringList{QStringLiteral("Exportar a Excel"),
                   QStringLiteral("Imprimir Listado"),
                   QStringLiteral("-"),
                   QStringLiteral("Tipo de Letra de Despliegue"),
@@ -571,6 +574,11 @@ void Browse::searchSaved(const QString& value) {
 }
 
 void Browse::runMenu(const QString& entry) {
+    for (const auto& [text, action] : ownMenu_)
+        if (text == entry) {
+            action();
+            return;
+        }
     UiGlobals& g = UiGlobals::get();
     if (entry == u"Buscar Dato...") {
         OBSEARCH(*this, QString());

@@ -159,6 +159,10 @@ public:
     bool scanPattern(const QString& from, const QString& to, bool down, bool stepFirst);
     std::vector<RememberedSearch>& remembered() { return remembered_; }
     QStringList contextMenu() const;
+    // Entries of the screen that owns the grid, shown first in its context menu.
+    void ADD_MENU_ENTRY(const QString& text, std::function<void()> action) {
+        ownMenu_.emplace_back(text, std::move(action));
+    }
     // Runs a context menu entry by its text; the entries are contextMenu()'s.
     void runMenu(const QString& entry);
     bool contextMenuOn() const { return contextMenuOn_; }
@@ -208,6 +212,7 @@ private:
     std::vector<std::pair<unsigned, unsigned>> palette_;
     bool detached_ = false;
     bool contextMenuOn_ = true;
+    std::vector<std::pair<QString, std::function<void()>>> ownMenu_;
     std::vector<RememberedSearch> remembered_;
     QString searchText_;
     std::vector<GridRow> cache_;

@@ -45,8 +45,11 @@ void CHK_NOMB::BindControls() {
     BIND(kFirstPattern + 1, [this] { form()->setFocus(kFirstPattern + 2); });
     BIND(kFirstPattern + 2, [this] { BUSCAR(); });
     BIND(kFirstPattern + 3, [this] { BUSCAR(); });
+    // Direct appointments: in the "Editar" menu and in the list's context menu.
     ADD_OPERATION(5813, QStringLiteral("Crear Cita Directa"), [this] { CREAR_CITA(true); });
     ADD_OPERATION(5817, QStringLiteral("Crear Cita Directa y Lead"), [this] { CREAR_LEAD_Y_CITA(true); });
+    oB_->ADD_MENU_ENTRY(QStringLiteral("Crear Cita Directa"), [this] { CREAR_CITA(true); });
+    oB_->ADD_MENU_ENTRY(QStringLiteral("Crear Cita Directa y Lead"), [this] { CREAR_LEAD_Y_CITA(true); });
 }
 
 void CHK_NOMB::MontarColumnas() {

@@ -4,6 +4,7 @@
 #include "AllTables.h"
 #include "Headless.h"
 #include "Installation.h"
+#include "LeadFixture.h"
 #include "PasswordHash.h"
 #include "QtFrontEnd.h"
 #include "QtScript.h"
@@ -22,7 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace kovario;
-using kovario::test::addRow;
+using kovario::test::addLeadLists;
 
 namespace {
 
@@ -59,14 +60,7 @@ Outcome runOn(const QString& script) {
     auto session = Installation::open(dir.path());
     initInstallation(*session, FirstUnit{}, "clave123");
     START_TXT_SEARCH(*session);
-    const QString u = PADR("01", 15);
-    addRow("F_SHARE", {{"NEGOCIO", u}, {"SER_LEAD", "LEAD"}});
-    addRow("SERIALES", {{"NEGOCIO", u}, {"CODIGO", "LEAD"}, {"PREFIJO", "L"}, {"INDENT", 4}});
-    for (const auto& [table, code] : {std::pair{"SALAR_TS", "S1"}, {"OCUP_TS", "O1"}, {"SRC_TS", "F1"},
-                                      {"MRK_CPY", "C1"}, {"PROD_TS", "P1"}, {"PROMO_TS", "R1"}, {"MRK_PRG", "G1"}})
-        addRow(table, {{"NEGOCIO", u}, {"CODIGO", code}, {"DESCRIP", QString::fromLatin1(code)}});
-    addRow("MRK_KEY", {{"NEGOCIO", u}, {"CODIGO", "K1"}, {"DESCRIP", "Key"}, {"FUENTE", "F1"}, {"MARK_CIA", "C1"},
-                       {"PRODUCTO", "P1"}, {"PROMOCION", "R1"}, {"MARK_PRGMA", "G1"}});
+    addLeadLists();
     FE fe;
     session->setUi(&fe);
     registerSalesFloorScreens();

@@ -31,6 +31,9 @@ TEST_F(LeadScreens, DuplicateSearchListsEachLeadOnce) {
     // Short patterns alone leave nothing to search.
     run("press 208\nset 501 an\npress 1");
     EXPECT_TRUE(said("al menos 3 letras"));
+    // The list's context menu offers the direct appointment; with no lead listed it is refused.
+    run("menu 700 \"Crear Cita Directa\"");
+    EXPECT_TRUE(said("MENSAJE [Error] Una Cita solo se puede registar sobre un Lead existente"));
     EXPECT_EQ(errors, 0) << out.join(u'\n').toStdString();
 }
 
