@@ -47,10 +47,12 @@ QString g_client;
 std::unique_ptr<DataSession> g_session;
 sqlite3* g_sqlite = nullptr;
 PGconn* g_pg = nullptr;
-std::size_t g_open = 0;     // open documents of g_client, through the layer
+std::size_t g_open = 0;      // open documents of g_client, through the layer
 long long g_clientDocs = 0;  // its documents
 
-QString clientOf(long long i) { return QStringLiteral("CLI%1").arg(i % g_clients, 4, 10, QChar(u'0')); }
+QString clientOf(long long i) {
+    return QStringLiteral("CLI%1").arg(i % g_clients, 4, 10, QChar(u'0'));
+}
 
 void fill() {
     std::fprintf(stderr, "Creando %lld documentos de %d clientes...\n", g_docs, g_clients);
@@ -67,7 +69,8 @@ void fill() {
             t->FieldPut("FECHA", QDate(2020, 1, 1).addDays(i % 2000));
             t->FieldPut("VENCE", QDate(2020, 2, 1).addDays(i % 2000));
             t->FieldPut("MONTO", Decimal::fromScaled(100000 + i % 1000, 2));
-            t->FieldPut("SALDO", i % 2 == 0 ? Decimal::fromScaled(50000 + i % 1000, 2) : Decimal(0));
+            t->FieldPut("SALDO",
+                        i % 2 == 0 ? Decimal::fromScaled(50000 + i % 1000, 2) : Decimal(0));
             UNLOCK_NEW_REC(t.get());
         }
         tx.commit();
@@ -99,7 +102,9 @@ struct Plain {
                 PQclear(PQprepare(g_pg, pgName.c_str(), pgSql.c_str(), 0, nullptr));
             }
             const char* values[] = {a.c_str(), b.c_str()};
-            const int count = pgSql.find("$2") != std::string::npos ? 2 : (pgSql.find("$1") != std::string::npos ? 1 : 0);
+            const int count = pgSql.find("$2") != std::string::npos
+                                  ? 2
+                                  : (pgSql.find("$1") != std::string::npos ? 1 : 0);
             PGresult* r = PQexecPrepared(g_pg, pgName.c_str(), count, values, nullptr, nullptr, 0);
             const int rows = PQntuples(r);
             for (int i = 0; i < rows; ++i, ++n) row([&](int c) { return PQgetvalue(r, i, c); });
@@ -127,10 +132,12 @@ std::pair<std::string, std::string> prefixRange(const QString& prefix) {
 
 void BM_PlainOpenDocuments(benchmark::State& state) {
     const std::string k = keyColumn("DOCUMEN8");
-    Plain q{"SELECT DOCUMENTO,CONCEPTO,MONEDA,VENCE,SALDO FROM ENC_DTS WHERE _deleted=0 AND " + k + ">=?1 AND " + k +
-                "<?2 ORDER BY " + k + ",_recno",
-            "SELECT \"DOCUMENTO\",\"CONCEPTO\",\"MONEDA\",\"VENCE\",\"SALDO\" FROM \"BASES\".\"ENC_DTS\" WHERE NOT "
-            "_deleted AND " + k + ">=$1 AND " + k + "<$2 ORDER BY " + k + ",_recno"};
+    Plain q{"SELECT DOCUMENTO,CONCEPTO,MONEDA,VENCE,SALDO FROM ENC_DTS WHERE _deleted=0 AND " + k +
+                ">=?1 AND " + k + "<?2 ORDER BY " + k + ",_recno",
+            "SELECT \"DOCUMENTO\",\"CONCEPTO\",\"MONEDA\",\"VENCE\",\"SALDO\" FROM "
+            "\"BASES\".\"ENC_DTS\" WHERE NOT "
+            "_deleted AND " +
+                k + ">=$1 AND " + k + "<$2 ORDER BY " + k + ",_recno"};
     const auto [lo, hi] = prefixRange(PADR(kUnit, 15) + u'0' + PADR(g_client, 15));
     for (auto _ : state) {
         std::string doc;
@@ -153,9 +160,10 @@ void BM_LayerOpenDocuments(benchmark::State& state) {
 
 void BM_PlainClientBalance(benchmark::State& state) {
     const std::string k = keyColumn("DOCUMEN3");
-    Plain q{"SELECT count(*),sum(SALDO) FROM ENC_DTS WHERE _deleted=0 AND " + k + ">=?1 AND " + k + "<?2",
-            "SELECT count(*),sum(\"SALDO\") FROM \"BASES\".\"ENC_DTS\" WHERE NOT _deleted AND " + k + ">=$1 AND " + k +
-                "<$2"};
+    Plain q{"SELECT count(*),sum(SALDO) FROM ENC_DTS WHERE _deleted=0 AND " + k + ">=?1 AND " + k +
+                "<?2",
+            "SELECT count(*),sum(\"SALDO\") FROM \"BASES\".\"ENC_DTS\" WHERE NOT _deleted AND " +
+                k + ">=$1 AND " + k + "<$2"};
     const auto [lo, hi] = prefixRange(PADR(kUnit, 15) + PADR(g_client, 15));
     for (auto _ : state) {
         long long docs = 0;
@@ -173,13 +181,17 @@ void BM_LayerClientBalance(benchmark::State& state) {
 }
 
 void BM_PlainAllBalances(benchmark::State& state) {
-    Plain q{"SELECT CLIENTE,count(*),sum(SALDO) FROM ENC_DTS WHERE _deleted=0 AND NEGOCIO=?1 GROUP BY CLIENTE "
-            "ORDER BY CLIENTE",
-            "SELECT \"CLIENTE\",count(*),sum(\"SALDO\") FROM \"BASES\".\"ENC_DTS\" WHERE NOT _deleted AND "
-            "\"NEGOCIO\"=$1 GROUP BY \"CLIENTE\" ORDER BY \"CLIENTE\""};
+    Plain q{
+        "SELECT CLIENTE,count(*),sum(SALDO) FROM ENC_DTS WHERE _deleted=0 AND NEGOCIO=?1 GROUP BY "
+        "CLIENTE "
+        "ORDER BY CLIENTE",
+        "SELECT \"CLIENTE\",count(*),sum(\"SALDO\") FROM \"BASES\".\"ENC_DTS\" WHERE NOT _deleted "
+        "AND "
+        "\"NEGOCIO\"=$1 GROUP BY \"CLIENTE\" ORDER BY \"CLIENTE\""};
     const std::string unit = kUnit.toStdString();
     for (auto _ : state) {
-        const long long n = q.run(unit, unit, [](const auto& col) { benchmark::DoNotOptimize(col(2)); });
+        const long long n =
+            q.run(unit, unit, [](const auto& col) { benchmark::DoNotOptimize(col(2)); });
         if (n != g_clients) state.SkipWithError("group count");
     }
 }
@@ -195,9 +207,10 @@ void BM_LayerAllBalances(benchmark::State& state) {
 // Every column along the tag, as the record walk reads them.
 void BM_RawScan(benchmark::State& state) {
     const std::string k = keyColumn("DOCUMEN3");
-    Plain q{"SELECT DOCUMENTO,SALDO,* FROM ENC_DTS WHERE _deleted=0 ORDER BY " + k + ",_recno",
-            "SELECT \"DOCUMENTO\",\"SALDO\",* FROM \"BASES\".\"ENC_DTS\" WHERE NOT _deleted ORDER BY " + k +
-                ",_recno"};
+    Plain q{
+        "SELECT DOCUMENTO,SALDO,* FROM ENC_DTS WHERE _deleted=0 ORDER BY " + k + ",_recno",
+        "SELECT \"DOCUMENTO\",\"SALDO\",* FROM \"BASES\".\"ENC_DTS\" WHERE NOT _deleted ORDER BY " +
+            k + ",_recno"};
     for (auto _ : state) {
         std::string doc;
         long long sum = 0;
@@ -228,7 +241,8 @@ long long statusKb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QString text = QString::fromLatin1(f.readAll());
-    const auto m = QRegularExpression(QString::fromLatin1(field) + QStringLiteral(":\\s+(\\d+)")).match(text);
+    const auto m =
+        QRegularExpression(QString::fromLatin1(field) + QStringLiteral(":\\s+(\\d+)")).match(text);
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
@@ -263,8 +277,8 @@ void setUp(const QString& engine, const QString& home, const QString& conninfo) 
         if (g_pg) PQclear(PQexec(g_pg, "ANALYZE \"BASES\".\"ENC_DTS\""));
     }
     if (!g_pg)
-        sqlite3_open_v2(QDir(home).filePath("BASES/kovario.db").toUtf8().constData(), &g_sqlite, SQLITE_OPEN_READONLY,
-                        nullptr);
+        sqlite3_open_v2(QDir(home).filePath("BASES/kovario.db").toUtf8().constData(), &g_sqlite,
+                        SQLITE_OPEN_READONLY, nullptr);
     g_open = DOCUMENTOS_ABIERTOS(nullptr, kUnit, g_client).size();
     g_clientDocs = SALDO_CLIENTE(kUnit, g_client).documentos;
 }
@@ -288,7 +302,8 @@ QString benchDatabase(const QString& conninfo) {
     }
     const QByteArray check = "SELECT 1 FROM pg_database WHERE datname='" + name.toLatin1() + "'";
     PGresult* r = PQexec(c, check.constData());
-    if (PQntuples(r) == 0) PQclear(PQexec(c, QByteArray("CREATE DATABASE " + name.toLatin1()).constData()));
+    if (PQntuples(r) == 0)
+        PQclear(PQexec(c, QByteArray("CREATE DATABASE " + name.toLatin1()).constData()));
     PQclear(r);
     PQfinish(c);
     return conninfo + QStringLiteral(" dbname=") + name;
@@ -302,11 +317,16 @@ int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith("--home=")) home = a.mid(7);
-        else if (a.startsWith("--docs=")) g_docs = a.mid(7).toLongLong();
-        else if (a.startsWith("--clients=")) g_clients = a.mid(10).toInt();
-        else if (a.startsWith("--conninfo=")) conninfo = a.mid(11);
-        else rest.push_back(argv[i]);
+        if (a.startsWith("--home="))
+            home = a.mid(7);
+        else if (a.startsWith("--docs="))
+            g_docs = a.mid(7).toLongLong();
+        else if (a.startsWith("--clients="))
+            g_clients = a.mid(10).toInt();
+        else if (a.startsWith("--conninfo="))
+            conninfo = a.mid(11);
+        else
+            rest.push_back(argv[i]);
     }
     home += QStringLiteral("-%1-%2").arg(g_docs).arg(g_clients);
     int n = int(rest.size());
@@ -318,12 +338,18 @@ int main(int argc, char** argv) {
         {"balance of every client (grouped)", "BM_PlainAllBalances", "BM_LayerAllBalances"},
         {"record walk along DOCUMEN3", "BM_RawScan", "BM_LayerWalk"},
     };
-    benchmark::RegisterBenchmark("BM_PlainOpenDocuments", BM_PlainOpenDocuments)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_LayerOpenDocuments", BM_LayerOpenDocuments)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_PlainClientBalance", BM_PlainClientBalance)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_LayerClientBalance", BM_LayerClientBalance)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_PlainAllBalances", BM_PlainAllBalances)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_LayerAllBalances", BM_LayerAllBalances)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlainOpenDocuments", BM_PlainOpenDocuments)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LayerOpenDocuments", BM_LayerOpenDocuments)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PlainClientBalance", BM_PlainClientBalance)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LayerClientBalance", BM_LayerClientBalance)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PlainAllBalances", BM_PlainAllBalances)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LayerAllBalances", BM_LayerAllBalances)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RawScan", BM_RawScan)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LayerWalk", BM_LayerWalk)->Unit(benchmark::kMillisecond);
 
@@ -335,7 +361,8 @@ int main(int argc, char** argv) {
     };
     std::vector<Result> results;
     std::vector<std::pair<QString, QString>> engines{{QStringLiteral("sqlite"), QString()}};
-    if (!conninfo.isEmpty()) engines.emplace_back(QStringLiteral("postgresql"), benchDatabase(conninfo));
+    if (!conninfo.isEmpty())
+        engines.emplace_back(QStringLiteral("postgresql"), benchDatabase(conninfo));
     for (const auto& [engine, info] : engines) {
         if (engine == u"postgresql" && info.isEmpty()) continue;
         QTemporaryDir pgHome;
@@ -355,14 +382,15 @@ int main(int argc, char** argv) {
         tearDown();
     }
 
-    std::printf("\n%lld documents of %d clients, half settled; open documents of one client: %zu\n", g_docs,
-                g_clients, results.empty() ? std::size_t(0) : results.front().open);
+    std::printf("\n%lld documents of %d clients, half settled; open documents of one client: %zu\n",
+                g_docs, g_clients, results.empty() ? std::size_t(0) : results.front().open);
     std::printf("%-42s", "ratio plain/layer (target)");
     for (const Result& r : results) std::printf("%12s", qPrintable(r.engine));
     std::printf("\n");
     const char* targets[] = {"0.8 / 0.6", "0.8 / 0.6", "0.8", "0.8"};
     for (std::size_t i = 0; i < std::size(pairs); ++i) {
-        std::printf("%-42s", qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(pairs[i][0]), QLatin1String(targets[i]))));
+        std::printf("%-42s", qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(pairs[i][0]),
+                                                                      QLatin1String(targets[i]))));
         for (const Result& r : results) std::printf("%12.2f", r.ratios[i]);
         std::printf("\n");
     }

@@ -10,11 +10,13 @@ namespace kovario {
 // ------------------------------------------------------------ engine defaults
 
 void EngineTable::readSet(const SetPlan&, const SetRowSink&) {
-    throw DataError(QStringLiteral("%1: el motor no ofrece lecturas de conjuntos").arg(def().name()));
+    throw DataError(
+        QStringLiteral("%1: el motor no ofrece lecturas de conjuntos").arg(def().name()));
 }
 
 std::vector<SetGroup> EngineTable::sumSet(const SetPlan&) {
-    throw DataError(QStringLiteral("%1: el motor no ofrece lecturas de conjuntos").arg(def().name()));
+    throw DataError(
+        QStringLiteral("%1: el motor no ofrece lecturas de conjuntos").arg(def().name()));
 }
 
 std::shared_ptr<EngineTable> StorageEngine::reader(const QString& location, const QString& name) {
@@ -55,12 +57,16 @@ Verdict numericBound(const Decimal& v, int decimals, SetOp& op, long long& out) 
         // Beyond every stored number (fields hold at most 18 digits).
         const bool above = v.sign() > 0;
         switch (op) {
-            case SetOp::Eq: return Verdict::Never;
-            case SetOp::Ne: return Verdict::Always;
+            case SetOp::Eq:
+                return Verdict::Never;
+            case SetOp::Ne:
+                return Verdict::Always;
             case SetOp::Lt:
-            case SetOp::Le: return above ? Verdict::Always : Verdict::Never;
+            case SetOp::Le:
+                return above ? Verdict::Always : Verdict::Never;
             case SetOp::Gt:
-            case SetOp::Ge: return above ? Verdict::Never : Verdict::Always;
+            case SetOp::Ge:
+                return above ? Verdict::Never : Verdict::Always;
         }
         return Verdict::Never;
     }
@@ -70,12 +76,22 @@ Verdict numericBound(const Decimal& v, int decimals, SetOp& op, long long& out) 
     const long long lo = v.sign() > 0 ? out : out - 1;
     const long long hi = lo + 1;
     switch (op) {
-        case SetOp::Eq: return Verdict::Never;
-        case SetOp::Ne: return Verdict::Always;
-        case SetOp::Lt: out = hi; break;             // m < v  <=> m < hi
-        case SetOp::Le: out = lo; break;             // m <= v <=> m <= lo
-        case SetOp::Gt: out = lo; break;             // m > v  <=> m > lo
-        case SetOp::Ge: out = hi; break;             // m >= v <=> m >= hi
+        case SetOp::Eq:
+            return Verdict::Never;
+        case SetOp::Ne:
+            return Verdict::Always;
+        case SetOp::Lt:
+            out = hi;
+            break;  // m < v  <=> m < hi
+        case SetOp::Le:
+            out = lo;
+            break;  // m <= v <=> m <= lo
+        case SetOp::Gt:
+            out = lo;
+            break;  // m > v  <=> m > lo
+        case SetOp::Ge:
+            out = hi;
+            break;  // m >= v <=> m >= hi
     }
     return Verdict::Bound;
 }
@@ -92,7 +108,8 @@ SetRead::SetRead(const QString& table, const QString& tag, const UseOptions& opt
     DataSession& s = DataSession::current();
     name_ = table.trimmed().left(8).toUpper();
     if (name_.contains(u'.'))
-        throw DataError(QStringLiteral("%1: una copia de trabajo se lee por su área de trabajo").arg(table.trimmed()));
+        throw DataError(QStringLiteral("%1: una copia de trabajo se lee por su área de trabajo")
+                            .arg(table.trimmed()));
     location_ = USE_LOCATION(name_, options);
     table_ = s.engine().reader(location_, name_);
     setTag(tag);
@@ -115,9 +132,13 @@ SetRead SetRead::along(WDBTABLE& table) {
     return r;
 }
 
-const TableDef& SetRead::def() const { return table_->def(); }
+const TableDef& SetRead::def() const {
+    return table_->def();
+}
 
-void SetRead::refuse(const QString& what) const { throw DataError(name_ + QStringLiteral(": ") + what); }
+void SetRead::refuse(const QString& what) const {
+    throw DataError(name_ + QStringLiteral(": ") + what);
+}
 
 void SetRead::setTag(const QString& tag) {
     const QString t = tag.trimmed();
@@ -126,7 +147,8 @@ void SetRead::setTag(const QString& tag) {
         return;
     }
     plan_.tag = def().tagPos(t);
-    if (plan_.tag < 0) throw DataError(QStringLiteral("Índice inexistente: %1 en %2").arg(t, name_));
+    if (plan_.tag < 0)
+        throw DataError(QStringLiteral("Índice inexistente: %1 en %2").arg(t, name_));
 }
 
 int SetRead::fieldOf(const QString& name) const {
@@ -171,7 +193,8 @@ SetRead& SetRead::where(const QString& field, SetOp op, const Value& value) {
         refuse(QStringLiteral("el valor del filtro no es del tipo del campo %1").arg(f.name));
     };
     switch (f.type) {
-        case FieldType::Memo: refuse(QStringLiteral("no se puede filtrar por el campo memo %1").arg(f.name));
+        case FieldType::Memo:
+            refuse(QStringLiteral("no se puede filtrar por el campo memo %1").arg(f.name));
         case FieldType::Char:
             if (!value.isText() && !value.isNull()) wrongKind();
             c.isText = true;
@@ -185,15 +208,20 @@ SetRead& SetRead::where(const QString& field, SetOp op, const Value& value) {
         case FieldType::Logical:
             if (!value.isLogical() && !value.isNull()) wrongKind();
             if (op != SetOp::Eq && op != SetOp::Ne)
-                refuse(QStringLiteral("un campo lógico solo se compara por igual o distinto: %1").arg(f.name));
+                refuse(QStringLiteral("un campo lógico solo se compara por igual o distinto: %1")
+                           .arg(f.name));
             c.integer = value.toLogical() ? 1 : 0;
             break;
         case FieldType::Numeric:
             if (!value.isNumber() && !value.isNull()) wrongKind();
             switch (numericBound(value.toNumber(), f.decimals, c.op, c.integer)) {
-                case Verdict::Never: nothing_ = true; return *this;
-                case Verdict::Always: return *this;
-                case Verdict::Bound: break;
+                case Verdict::Never:
+                    nothing_ = true;
+                    return *this;
+                case Verdict::Always:
+                    return *this;
+                case Verdict::Bound:
+                    break;
             }
             break;
     }
@@ -201,7 +229,9 @@ SetRead& SetRead::where(const QString& field, SetOp op, const Value& value) {
     return *this;
 }
 
-int SetRead::pos(const QString& field) const { return int(asked_.indexOf(field.trimmed().toUpper())); }
+int SetRead::pos(const QString& field) const {
+    return int(asked_.indexOf(field.trimmed().toUpper()));
+}
 
 void SetRead::flushPending() const {
     for (WDBTABLE* t : DataSession::current().openTables())
@@ -233,7 +263,8 @@ std::vector<SetGroup> SetRead::groups(int prefix, const QStringList& sums) {
     for (const QString& s : sums) {
         const int p = fieldOf(s);
         if (def().fields()[p].type != FieldType::Numeric)
-            refuse(QStringLiteral("no se puede sumar el campo %1: no es numérico").arg(def().fields()[p].name));
+            refuse(QStringLiteral("no se puede sumar el campo %1: no es numérico")
+                       .arg(def().fields()[p].name));
         plan_.sums.push_back(p);
     }
     if (prefix < 0) prefix = 0;

@@ -27,10 +27,11 @@ namespace kovario {
 class EngineTable;
 
 class SetRead {
-public:
+  public:
     // The table as USE finds it; it need not be open. Temporary working copies
     // are read through their work area.
-    explicit SetRead(const QString& table, const QString& tag = QString(), const UseOptions& options = {});
+    explicit SetRead(const QString& table, const QString& tag = QString(),
+                     const UseOptions& options = {});
     // An open work area (a temporary working copy too), along `tag`.
     SetRead(WDBTABLE& table, const QString& tag);
     // An open work area along its current order, within its current scope.
@@ -61,7 +62,7 @@ public:
     int pos(const QString& field) const;
     const TableDef& def() const;
 
-private:
+  private:
     SetRead() = default;
     void setTag(const QString& tag);
     int fieldOf(const QString& name) const;

@@ -16,11 +16,21 @@ Catalogue setCatalogue() {
     Catalogue cat;
     declareDataTables(cat);
     cat.table("MOVS", "test")
-        .c("NEGOCIO", 15).c("CLIENTE", 6).c("DOC", 6).n("MONTO", 18, 2).d("FECHA").l("ACTIVO").m("NOTA")
+        .c("NEGOCIO", 15)
+        .c("CLIENTE", 6)
+        .c("DOC", 6)
+        .n("MONTO", 18, 2)
+        .d("FECHA")
+        .l("ACTIVO")
+        .m("NOTA")
         .tag("MOVS1", "NEGOCIO+CLIENTE+DOC")
         .tag("MOVS2", "NEGOCIO+DTOS(FECHA)")
         .tag("MOVS3", "NEGOCIO+STR(MONTO,6)");
-    cat.table("TMP_MOV", "test").n("CUOTA", 3).n("MONTO", 12, 2).tag("TMP_MOV1", "STR(CUOTA,3)").templ();
+    cat.table("TMP_MOV", "test")
+        .n("CUOTA", 3)
+        .n("MONTO", 12, 2)
+        .tag("TMP_MOV1", "STR(CUOTA,3)")
+        .templ();
     return cat;
 }
 
@@ -34,7 +44,7 @@ struct Mov {
 };
 
 class SetReadContract : public ::testing::TestWithParam<QString> {
-protected:
+  protected:
     void SetUp() override {
         inst = std::make_unique<TestInstallation>(GetParam());
         inst->create(setCatalogue());
@@ -71,15 +81,21 @@ protected:
         return out.join(u',');
     }
     static QString u(const char* unit) { return PADR(QString::fromLatin1(unit), 15); }
-    static QString uc(const char* unit, const char* client) { return u(unit) + PADR(QString::fromLatin1(client), 6); }
+    static QString uc(const char* unit, const char* client) {
+        return u(unit) + PADR(QString::fromLatin1(client), 6);
+    }
 
     std::unique_ptr<TestInstallation> inst;
     TableRef t;
 };
 
 TEST_P(SetReadContract, RangesFollowTheKeysPrefixRules) {
-    addAll({{"A", "C2", "D5", "1"}, {"A", "C1", "D2", "1"}, {"A", "C10", "D9", "1"}, {"A", "C1", "D1", "1"},
-            {"B", "C1", "D7", "1"}, {"A", "C3", "D3", "1"}});
+    addAll({{"A", "C2", "D5", "1"},
+            {"A", "C1", "D2", "1"},
+            {"A", "C10", "D9", "1"},
+            {"A", "C1", "D1", "1"},
+            {"B", "C1", "D7", "1"},
+            {"A", "C3", "D3", "1"}});
     // In tag order; a client prefix never takes the client whose code merely begins with it.
     EXPECT_EQ(docs(SetRead("MOVS", "MOVS1").scope(uc("A", "C1"))), "D1,D2");
     EXPECT_EQ(docs(SetRead("MOVS", "MOVS1").scope(u("A") + "C1")), "D1,D2,D9");
@@ -88,7 +104,8 @@ TEST_P(SetReadContract, RangesFollowTheKeysPrefixRules) {
     EXPECT_EQ(docs(SetRead("MOVS", "MOVS1").scope(u("A"), u("B"))), "D1,D2,D9,D5,D3,D7");
     // Reversed bounds read nothing, sums included.
     EXPECT_EQ(docs(SetRead("MOVS", "MOVS1").scope(uc("A", "C3"), uc("A", "C1"))), "");
-    EXPECT_EQ(SetRead("MOVS", "MOVS1").scope(uc("A", "C3"), uc("A", "C1")).total({"MONTO"}).count, 0);
+    EXPECT_EQ(SetRead("MOVS", "MOVS1").scope(uc("A", "C3"), uc("A", "C1")).total({"MONTO"}).count,
+              0);
     EXPECT_TRUE(SetRead("MOVS", "MOVS1").scope(u("B"), u("A")).groups(21).empty());
     // Without a tag: record order; from a record on.
     EXPECT_EQ(docs(SetRead("MOVS")), "D5,D2,D9,D1,D7,D3");
@@ -98,7 +115,8 @@ TEST_P(SetReadContract, RangesFollowTheKeysPrefixRules) {
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[2].Str(0), "D9");
     t->GoTo(all[2].recno);
-    EXPECT_EQ(docs(SetRead("MOVS", "MOVS1").scope(u("A")).from(t->CurrentKey(), all[2].recno)), "D9,D5,D3");
+    EXPECT_EQ(docs(SetRead("MOVS", "MOVS1").scope(u("A")).from(t->CurrentKey(), all[2].recno)),
+              "D9,D5,D3");
 }
 
 TEST_P(SetReadContract, RowsBringOnlyTheFieldsAskedAndNeverDeletedRecords) {
@@ -164,8 +182,12 @@ TEST_P(SetReadContract, FiltersCompareAsTheFieldsAreStored) {
 }
 
 TEST_P(SetReadContract, GroupsCountAndSumExactlyPerKeyPrefix) {
-    addAll({{"A", "C1", "D1", "0.10"}, {"A", "C1", "D2", "0.20"}, {"A", "C2", "D3", "-0.30"},
-            {"A", "C2", "D4", "0.30"}, {"A", "C3", "D5", "2.67"}, {"B", "C1", "D6", "1.00"}});
+    addAll({{"A", "C1", "D1", "0.10"},
+            {"A", "C1", "D2", "0.20"},
+            {"A", "C2", "D3", "-0.30"},
+            {"A", "C2", "D4", "0.30"},
+            {"A", "C3", "D5", "2.67"},
+            {"B", "C1", "D6", "1.00"}});
     const auto groups = SetRead("MOVS", "MOVS1").scope(u("A")).groups(21, {"MONTO"});
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].key, uc("A", "C1"));
@@ -208,7 +230,8 @@ TEST_P(SetReadContract, SeesTheProcesssOwnUncommittedWrites) {
         t->GoTop();
         ASSERT_TRUE(LOCK_FOR_MODIFY(t.get()));
         t->FieldPut("MONTO", Decimal(10));  // still in the record buffer
-        EXPECT_EQ(SetRead("MOVS", "MOVS1").scope(uc("A", "C1")).total({"MONTO"}).sums[0], Decimal(16));
+        EXPECT_EQ(SetRead("MOVS", "MOVS1").scope(uc("A", "C1")).total({"MONTO"}).sums[0],
+                  Decimal(16));
         UNLOCK_FOR_MODIFY(t.get());
         EXPECT_EQ(docs(SetRead("MOVS", "MOVS1")), "D1,D2,D3");
     }  // rolled back
@@ -249,7 +272,10 @@ TEST_P(SetReadContract, ReadsTheUsersSubDatabaseAndWorkingCopies) {
 }
 
 TEST_P(SetReadContract, AlongAWorkAreasOrderAndScope) {
-    addAll({{"A", "C1", "D1", "5"}, {"A", "C2", "D2", "3"}, {"A", "C2", "D3", "4"}, {"B", "C2", "D4", "1"}});
+    addAll({{"A", "C1", "D1", "5"},
+            {"A", "C2", "D2", "3"},
+            {"A", "C2", "D3", "4"},
+            {"B", "C2", "D4", "1"}});
     t->SetOrder("MOVS3");
     t->SetScope(u("A"));
     EXPECT_EQ(docs(SetRead::along(*t.get())), "D2,D3,D1");
@@ -283,9 +309,10 @@ TEST_P(SetReadContract, LargeSetsArriveWholeAndInOrder) {
     // A read of the same form from inside another's rows.
     long long inner = 0;
     SetRead("MOVS", "MOVS1").scope(uc("A", "C1")).fields({"CLIENTE"}).forEach([&](const SetRow&) {
-        inner = SetRead("MOVS", "MOVS1").scope(uc("A", "C1")).fields({"CLIENTE"}).forEach([](const SetRow&) {
-            return true;
-        });
+        inner = SetRead("MOVS", "MOVS1")
+                    .scope(uc("A", "C1"))
+                    .fields({"CLIENTE"})
+                    .forEach([](const SetRow&) { return true; });
         return false;
     });
     EXPECT_EQ(inner, (kRows + 2) / 3);
@@ -301,20 +328,27 @@ TEST_P(SetReadContract, BadNamesAreRefusedNamingTableAndField) {
         return QStringLiteral("(aceptado)");
     };
     EXPECT_EQ(refusal([] { SetRead("MOVS", "MOVS9"); }), "Índice inexistente: MOVS9 en MOVS");
-    EXPECT_EQ(refusal([] { SetRead("MOVS", "MOVS1").fields({"DOC", "SALDO"}); }), "MOVS: campo inexistente SALDO");
+    EXPECT_EQ(refusal([] {
+                  SetRead("MOVS", "MOVS1").fields({"DOC", "SALDO"});
+              }),
+              "MOVS: campo inexistente SALDO");
     EXPECT_EQ(refusal([] { SetRead("MOVS").where("SALDO", SetOp::Eq, Decimal()); }),
               "MOVS: campo inexistente SALDO");
     EXPECT_EQ(refusal([] { SetRead("MOVS").where("NOTA", SetOp::Eq, "x"); }),
               "MOVS: no se puede filtrar por el campo memo NOTA");
     EXPECT_EQ(refusal([] { SetRead("MOVS").where("MONTO", SetOp::Eq, "x"); }),
               "MOVS: el valor del filtro no es del tipo del campo MONTO");
-    EXPECT_EQ(refusal([] { SetRead("MOVS").total({"DOC"}); }), "MOVS: no se puede sumar el campo DOC: no es numérico");
-    EXPECT_EQ(refusal([] { SetRead("MOVS").scope("A"); }), "MOVS: rango de llaves sin índice activo");
-    EXPECT_EQ(refusal([] { SetRead("MOVS").groups(3); }), "MOVS: grupos por llave sin índice activo");
+    EXPECT_EQ(refusal([] { SetRead("MOVS").total({"DOC"}); }),
+              "MOVS: no se puede sumar el campo DOC: no es numérico");
+    EXPECT_EQ(refusal([] { SetRead("MOVS").scope("A"); }),
+              "MOVS: rango de llaves sin índice activo");
+    EXPECT_EQ(refusal([] { SetRead("MOVS").groups(3); }),
+              "MOVS: grupos por llave sin índice activo");
     EXPECT_TRUE(refusal([] { SetRead("NOEXISTE"); }).startsWith("No existe la tabla NOEXISTE"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SetReadContract, ::testing::ValuesIn(kovario::test::testEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, SetReadContract,
+                         ::testing::ValuesIn(kovario::test::testEngines()),
                          [](const auto& info) { return info.param.toStdString(); });
 
 }  // namespace
