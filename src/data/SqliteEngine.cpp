@@ -161,7 +161,7 @@ private:
 // Set reads over one table: a statement per form of read, prepared once and
 // kept; only the asked columns are read, sums are made by the engine.
 class SqliteSetReader {
-public:
+  public:
     SqliteSetReader(std::shared_ptr<SqliteConnection> conn, QString table, TableDefPtr def)
         : conn_(std::move(conn)), table_(std::move(table)), def_(std::move(def)) {}
     ~SqliteSetReader() {
@@ -174,14 +174,16 @@ public:
             for (int f : plan.fields) cols += u',' + quoted(def_->fields()[f].name);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                 .arg(cols, table_, where(plan),
-                     plan.tag < 0 ? QStringLiteral("_recno") : QStringLiteral("_k%1,_recno").arg(plan.tag));
+                     plan.tag < 0 ? QStringLiteral("_recno")
+                                  : QStringLiteral("_k%1,_recno").arg(plan.tag));
         });
         bindWhere(st.get(), plan, 1);
         SetRow row;
         row.values.resize(plan.fields.size());
         while (step(st.get())) {
             row.recno = sqlite3_column_int64(st.get(), 0);
-            for (size_t i = 0; i < plan.fields.size(); ++i) decodeInto(st.get(), int(i) + 1, plan.fields[i], row.values[i]);
+            for (size_t i = 0; i < plan.fields.size(); ++i)
+                decodeInto(st.get(), int(i) + 1, plan.fields[i], row.values[i]);
             if (!sink(row)) break;
         }
     }
@@ -191,7 +193,8 @@ public:
         Lease st(*this, plan.shape(true), [&] {
             // Each sum in two parts (above and below 10^9) so that no total
             // of 18-digit fields overflows 64 bits; joined exactly afterwards.
-            QString cols = grouped ? QStringLiteral("substr(_k%1,1,?)").arg(plan.tag) : QStringLiteral("''");
+            QString cols =
+                grouped ? QStringLiteral("substr(_k%1,1,?)").arg(plan.tag) : QStringLiteral("''");
             cols += QStringLiteral(",count(*)");
             for (int f : plan.sums) {
                 const QString c = quoted(def_->fields()[f].name);
@@ -199,7 +202,8 @@ public:
                         QStringLiteral("%1000000000)");
             }
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
-                .arg(cols, table_, where(plan), grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
+                .arg(cols, table_, where(plan),
+                     grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
         });
         int i = 1;
         if (grouped) sqlite3_bind_int(st.get(), i++, plan.groupWidth);
@@ -211,8 +215,9 @@ public:
             g.key = text(st.get(), 0);
             g.count = sqlite3_column_int64(st.get(), 1);
             for (size_t k = 0; k < plan.sums.size(); ++k) {
-                const Decimal whole = Decimal(sqlite3_column_int64(st.get(), 2 + 2 * int(k))) * billion +
-                                      Decimal(sqlite3_column_int64(st.get(), 3 + 2 * int(k)));
+                const Decimal whole =
+                    Decimal(sqlite3_column_int64(st.get(), 2 + 2 * int(k))) * billion +
+                    Decimal(sqlite3_column_int64(st.get(), 3 + 2 * int(k)));
                 const int d = def_->fields()[plan.sums[k]].decimals;
                 g.sums.push_back((whole * Decimal::fromScaled(1, d)).round(d));
             }
@@ -221,7 +226,7 @@ public:
         return out;
     }
 
-private:
+  private:
     struct Cached {
         sqlite3_stmt* st = nullptr;
         bool busy = false;
@@ -230,7 +235,7 @@ private:
     // The kept statement of a form, or a fresh one while an outer read of the
     // same form (from inside its row callback) is still stepping it.
     class Lease {
-    public:
+      public:
         template <class MakeSql>
         Lease(SqliteSetReader& r, const QString& shape, MakeSql makeSql) {
             Cached& c = r.stmts_[shape];
@@ -257,7 +262,7 @@ private:
         Lease& operator=(const Lease&) = delete;
         sqlite3_stmt* get() const { return st_; }
 
-    private:
+      private:
         sqlite3_stmt* st_ = nullptr;
         Cached* cached_ = nullptr;
         bool own_ = false;
@@ -277,7 +282,8 @@ private:
         }
         static const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
         for (const SetCondition& c : plan.where)
-            w += QStringLiteral(" AND %1%2?").arg(quoted(def_->fields()[c.field].name), QLatin1String(ops[int(c.op)]));
+            w += QStringLiteral(" AND %1%2?")
+                     .arg(quoted(def_->fields()[c.field].name), QLatin1String(ops[int(c.op)]));
         return w;
     }
 
@@ -316,17 +322,26 @@ private:
     }
 
     static QString text(sqlite3_stmt* st, int c) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                 sqlite3_column_bytes(st, c));
     }
 
     void decodeInto(sqlite3_stmt* st, int c, int field, Value& v) const {
         const FieldDef& f = def_->fields()[field];
         switch (f.type) {
             case FieldType::Char:
-            case FieldType::Memo: v = Value(text(st, c)); break;
-            case FieldType::Numeric: v = Value(Decimal::fromScaled(sqlite3_column_int64(st, c), f.decimals)); break;
-            case FieldType::Date: v = Value(decodeDate(sqlite3_column_text(st, c), sqlite3_column_bytes(st, c))); break;
-            case FieldType::Logical: v = Value(sqlite3_column_int(st, c) != 0); break;
+            case FieldType::Memo:
+                v = Value(text(st, c));
+                break;
+            case FieldType::Numeric:
+                v = Value(Decimal::fromScaled(sqlite3_column_int64(st, c), f.decimals));
+                break;
+            case FieldType::Date:
+                v = Value(decodeDate(sqlite3_column_text(st, c), sqlite3_column_bytes(st, c)));
+                break;
+            case FieldType::Logical:
+                v = Value(sqlite3_column_int(st, c) != 0);
+                break;
         }
     }
 
@@ -535,10 +550,12 @@ public:
 
     unsigned long long generation() const override { return *generation_; }
 
-    void readSet(const SetPlan& plan, const SetRowSink& sink) override { setReader().rows(plan, sink); }
+    void readSet(const SetPlan& plan, const SetRowSink& sink) override {
+        setReader().rows(plan, sink);
+    }
     std::vector<SetGroup> sumSet(const SetPlan& plan) override { return setReader().sums(plan); }
 
-private:
+  private:
     SqliteSetReader& setReader() {
         if (!sets_) sets_ = std::make_unique<SqliteSetReader>(conn_, table_, def_);
         return *sets_;
@@ -769,7 +786,9 @@ std::shared_ptr<EngineTable> SqliteEngine::reader(const QString& location, const
     if (it != readers_.end()) return it->second;
     const QString schema = conn_->schemaFor(location);
     TableDefPtr def = structureIn(*conn_, schema, name.trimmed());
-    if (!def) throw DataError(QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
+    if (!def)
+        throw DataError(
+            QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
     auto t = std::make_shared<SqliteTable>(conn_, schema, def, OpenMode{true, true}, nullptr);
     readers_[key] = t;
     return t;

@@ -98,8 +98,9 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title, 
         }
         ++rows;
     };
-    const bool computed = std::any_of(columns.begin(), columns.end(),
-                                      [&](const BrowseColumn& c) { return c.compute || t->FieldPos(c.field) <= 0; });
+    const bool computed = std::any_of(columns.begin(), columns.end(), [&](const BrowseColumn& c) {
+        return c.compute || t->FieldPos(c.field) <= 0;
+    });
     if (!computed && !t->Eof()) {
         // Only fields: one set read along the grid's order and scope.
         QStringList names;
@@ -113,12 +114,16 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title, 
         r.fields(names);
         if (fromCurrent) r.from(t->CurrentKey(), t->RecNo());
         r.forEach([&](const SetRow& row) {
-            printRow([&](size_t i) { return charWidth[i] ? Value(PADR(row.Str(i), charWidth[i])) : row[i]; });
+            printRow([&](size_t i) {
+                return charWidth[i] ? Value(PADR(row.Str(i), charWidth[i])) : row[i];
+            });
             return job.Can_Print;
         });
     } else {
         for (; !t->Eof() && job.Can_Print; t->Skip())
-            printRow([&](size_t i) { return columns[i].compute ? columns[i].compute(*t) : t->FieldGet(columns[i].field); });
+            printRow([&](size_t i) {
+                return columns[i].compute ? columns[i].compute(*t) : t->FieldGet(columns[i].field);
+            });
     }
     job.END_PAGE();
     job.END_DOC();

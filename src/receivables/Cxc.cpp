@@ -246,7 +246,8 @@ QString HORA_INV(const QString& hora) {
     return part(0, 24) + u':' + part(1, 60) + u':' + part(2, 60);
 }
 
-std::vector<DocAbierto> DOCUMENTOS_ABIERTOS(const void*, const QString& negocio, const QString& cliente) {
+std::vector<DocAbierto> DOCUMENTOS_ABIERTOS(const void*, const QString& negocio,
+                                            const QString& cliente) {
     std::vector<DocAbierto> out;
     SetRead r(QStringLiteral("ENC_DTS"), QStringLiteral("DOCUMEN8"));
     // The open flag "0" leads the client: the scope holds only its unsettled documents.

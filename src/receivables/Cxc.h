@@ -90,7 +90,7 @@ std::vector<DocAbierto> DOCUMENTOS_ABIERTOS(const void* owner, const QString& ne
 
 struct SaldoCliente {
     QString cliente;
-    Decimal saldo;        // sum of the balances of its documents
+    Decimal saldo;  // sum of the balances of its documents
     long long documentos = 0;
 };
 // A client's balance: the balances of its documents (DOCUMEN3), summed by the engine.

@@ -47,7 +47,8 @@ TEST_P(Cxc, BalancesAreSummedPerClient) {
     ASSERT_TRUE(document("A2", "C1", dec("0.20")));
     ASSERT_TRUE(document("B1", "C10", 500));  // a code that begins like C1's
     ASSERT_TRUE(document("Z0", "C2", 300));
-    ASSERT_TRUE(GRABA_MOVIMIENTO(nullptr, "01", movement("R1", "CR", {{"Z0", "AB", "", 300, 0, 0}})));
+    ASSERT_TRUE(
+        GRABA_MOVIMIENTO(nullptr, "01", movement("R1", "CR", {{"Z0", "AB", "", 300, 0, 0}})));
     const SaldoCliente c1 = SALDO_CLIENTE("01", "C1");
     EXPECT_EQ(c1.saldo.toString(2), "1000.30");
     EXPECT_EQ(c1.documentos, 2);

@@ -103,7 +103,8 @@ class PgSetReader {
                 int n = 1;
                 return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
                     .arg(cols, table_, where(plan, position, n),
-                         keyed ? QStringLiteral("_k%1,_recno").arg(plan.tag) : QStringLiteral("_recno"))
+                         keyed ? QStringLiteral("_k%1,_recno").arg(plan.tag)
+                               : QStringLiteral("_recno"))
                     .arg(kSetBatch);
             });
             PgParams p;
@@ -129,10 +130,12 @@ class PgSetReader {
             QString cols = grouped ? QStringLiteral("left(_k%1,$%2::int4)").arg(plan.tag).arg(n++)
                                    : QStringLiteral("''::text");
             cols += QStringLiteral(",count(*)");
-            for (int f : plan.sums) cols += QStringLiteral(",coalesce(sum(%1),0)").arg(quoted(def_->fields()[f].name));
+            for (int f : plan.sums)
+                cols += QStringLiteral(",coalesce(sum(%1),0)").arg(quoted(def_->fields()[f].name));
             const QString w = where(plan, plan.from ? 1 : 0, n);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
-                .arg(cols, table_, w, grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
+                .arg(cols, table_, w,
+                     grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
         });
         PgParams p;
         if (grouped) p.integer(plan.groupWidth);
@@ -163,8 +166,9 @@ class PgSetReader {
             const QString sql = makeSql();
             const QString name =
                 QStringLiteral("set_") +
-                QString::fromLatin1(
-                    QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
+                QString::fromLatin1(QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Sha1)
+                                        .toHex()
+                                        .left(24));
             it = stmts_.emplace(shape, std::make_pair(sql, name)).first;
         }
         return it->second;
@@ -185,15 +189,20 @@ class PgSetReader {
                 n += 2;
             }
         } else if (position > 0) {
-            w += QStringLiteral(" AND _recno%1$%2::int8").arg(position == 1 ? QStringLiteral(">=") : QStringLiteral(">")).arg(n++);
+            w += QStringLiteral(" AND _recno%1$%2::int8")
+                     .arg(position == 1 ? QStringLiteral(">=") : QStringLiteral(">"))
+                     .arg(n++);
         }
         static const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
         for (const SetCondition& c : plan.where)
-            w += QStringLiteral(" AND %1%2$%3").arg(quoted(def_->fields()[c.field].name), QLatin1String(ops[int(c.op)])).arg(n++);
+            w += QStringLiteral(" AND %1%2$%3")
+                     .arg(quoted(def_->fields()[c.field].name), QLatin1String(ops[int(c.op)]))
+                     .arg(n++);
         return w;
     }
 
-    void bind(PgParams& p, const SetPlan& plan, int position, const QString& lastKey, long long lastRecno) const {
+    void bind(PgParams& p, const SetPlan& plan, int position, const QString& lastKey,
+              long long lastRecno) const {
         if (plan.tag >= 0) {
             QString lo = plan.ranged ? plan.top : QString();
             if (plan.from && plan.fromKey > lo) lo = plan.fromKey;
@@ -223,10 +232,18 @@ class PgSetReader {
         const FieldDef& f = def_->fields()[field];
         switch (f.type) {
             case FieldType::Char:
-            case FieldType::Memo: v = Value(r.text(i, c)); break;
-            case FieldType::Numeric: v = Value(Decimal::fromScaled(r.integer(i, c), f.decimals)); break;
-            case FieldType::Date: v = Value(decodeDate(r.value(i, c), r.length(i, c))); break;
-            case FieldType::Logical: v = Value(r.boolean(i, c)); break;
+            case FieldType::Memo:
+                v = Value(r.text(i, c));
+                break;
+            case FieldType::Numeric:
+                v = Value(Decimal::fromScaled(r.integer(i, c), f.decimals));
+                break;
+            case FieldType::Date:
+                v = Value(decodeDate(r.value(i, c), r.length(i, c)));
+                break;
+            case FieldType::Logical:
+                v = Value(r.boolean(i, c));
+                break;
         }
     }
 
@@ -566,7 +583,9 @@ class PgTable : public EngineTable {
     std::unique_ptr<PgSetReader> sets_;
 
   public:
-    void readSet(const SetPlan& plan, const SetRowSink& sink) override { setReader().rows(plan, sink); }
+    void readSet(const SetPlan& plan, const SetRowSink& sink) override {
+        setReader().rows(plan, sink);
+    }
     std::vector<SetGroup> sumSet(const SetPlan& plan) override { return setReader().sums(plan); }
 
   private:
@@ -722,7 +741,8 @@ std::shared_ptr<EngineTable> PgEngine::reader(const QString& location, const QSt
     if (!e)
         throw DataError(
             QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
-    auto t = std::make_shared<PgTable>(conn_, e->id, schemaOf(location), e->def, OpenMode{true, true}, true);
+    auto t = std::make_shared<PgTable>(conn_, e->id, schemaOf(location), e->def,
+                                       OpenMode{true, true}, true);
     readers_[key] = t;
     return t;
 }

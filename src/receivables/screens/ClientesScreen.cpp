@@ -59,7 +59,8 @@ int ticked(const Form& f, int first) {
     return 0;
 }
 
-void fillList(const void*, CCOMBOBOX& list, const QString& unit, const char* table, const char* textField) {
+void fillList(const void*, CCOMBOBOX& list, const QString& unit, const char* table,
+              const char* textField) {
     SetRead(QString::fromLatin1(table), QString::fromLatin1(table))
         .scope(unit)
         .fields({QString::fromLatin1(textField), QStringLiteral("CODIGO")})
