@@ -161,7 +161,7 @@ private:
 // Set reads over one table: a statement per form of read, prepared once and
 // kept; only the asked columns are read, sums are made by the engine.
 class SqliteSetReader {
-  public:
+public:
     SqliteSetReader(std::shared_ptr<SqliteConnection> conn, QString table, TableDefPtr def)
         : conn_(std::move(conn)), table_(std::move(table)), def_(std::move(def)) {}
     ~SqliteSetReader() {
@@ -226,7 +226,7 @@ class SqliteSetReader {
         return out;
     }
 
-  private:
+private:
     struct Cached {
         sqlite3_stmt* st = nullptr;
         bool busy = false;
@@ -235,7 +235,7 @@ class SqliteSetReader {
     // The kept statement of a form, or a fresh one while an outer read of the
     // same form (from inside its row callback) is still stepping it.
     class Lease {
-      public:
+    public:
         template <class MakeSql>
         Lease(SqliteSetReader& r, const QString& shape, MakeSql makeSql) {
             Cached& c = r.stmts_[shape];
@@ -262,7 +262,7 @@ class SqliteSetReader {
         Lease& operator=(const Lease&) = delete;
         sqlite3_stmt* get() const { return st_; }
 
-      private:
+    private:
         sqlite3_stmt* st_ = nullptr;
         Cached* cached_ = nullptr;
         bool own_ = false;
@@ -555,7 +555,7 @@ public:
     }
     std::vector<SetGroup> sumSet(const SetPlan& plan) override { return setReader().sums(plan); }
 
-  private:
+private:
     SqliteSetReader& setReader() {
         if (!sets_) sets_ = std::make_unique<SqliteSetReader>(conn_, table_, def_);
         return *sets_;

@@ -42,11 +42,11 @@ public:
     void* rawHandle() const;
 
 private:
-  void forgetReader(const QString& location, const QString& name);
+    void forgetReader(const QString& location, const QString& name);
 
-  std::shared_ptr<SqliteConnection> conn_;
-  // Set-read tables by location and name, dropped before the connection.
-  std::map<QString, std::shared_ptr<EngineTable>> readers_;
+    std::shared_ptr<SqliteConnection> conn_;
+    // Set-read tables by location and name, dropped before the connection.
+    std::map<QString, std::shared_ptr<EngineTable>> readers_;
 };
 
 }  // namespace kovario
