@@ -149,7 +149,7 @@ QString TableDef::serialize() const {
     out << (template_ ? QStringLiteral("T") : QStringLiteral("B"));
     for (const FieldDef& f : fields_)
         out << QStringLiteral("F %1 %2 %3 %4").arg(f.name).arg(QChar(char(f.type))).arg(f.width).arg(f.decimals);
-    for (const TagDef& t : tags_) out << QStringLiteral("%1 %2 %3").arg(t.unique ? u'U' : u'I').arg(t.name, t.expression);
+    for (const TagDef& t : tags_) out << QStringLiteral("%1 %2 %3").arg(QChar(t.unique ? u'U' : u'I')).arg(t.name, t.expression);
     return out.join(u'\n');
 }
 

@@ -324,20 +324,35 @@ void WDBTABLE::flush() {
     if (!(dirty_ || appending_) || !table_) return;
     // Written even when the wait is cancelled later: a write that cannot get the
     // database keeps the buffer so that nothing typed is lost silently.
-    const bool ok = session_.waitFor(
-        [&] {
-            if (appending_) {
-                current_.recno = table_->appendRow(current_);
-                appending_ = false;
-                // The new record's lock is the open transaction's to release.
-                if (session_.XADSTRANS) session_.registerLock(*this);
-            } else {
-                table_->write(current_);
-            }
-            return true;
-        },
-        [] { return QStringLiteral("Base de datos ocupada por otra estación"); }, 1,
-        [] { return QStringLiteral("Base de datos ocupada por otra estación"); });
+    bool ok = false;
+    try {
+        ok = session_.waitFor(
+            [&] {
+                if (appending_) {
+                    current_.recno = table_->appendRow(current_);
+                    appending_ = false;
+                    // The new record's lock is the open transaction's to release.
+                    if (session_.XADSTRANS) session_.registerLock(*this);
+                } else {
+                    table_->write(current_);
+                }
+                return true;
+            },
+            [] { return QStringLiteral("Base de datos ocupada por otra estación"); }, 1,
+            [] { return QStringLiteral("Base de datos ocupada por otra estación"); });
+    } catch (const DuplicateKey&) {
+        // The write is refused whole: an append is dropped, a change forgotten
+        // and the record shown as stored.
+        dirty_ = false;
+        if (appending_) {
+            appending_ = false;
+            becomePhantom();
+        } else {
+            Row stored;
+            if (table_->read(current_.recno, stored)) current_ = std::move(stored);
+        }
+        throw;
+    }
     if (!ok) throw DataError(QStringLiteral("No se pudo grabar el registro %1 de %2").arg(current_.recno).arg(Name));
     dirty_ = false;
     if (tag_ >= 0) key_ = table_->def().keyOf(tag_, current_.values);

@@ -193,6 +193,7 @@ TEST(TemporaryCopies, ThoseOfGoneSessionsAreRemovedAtTheNextStart) {
         QFile f(temp + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
+        f.flush();
         if (old) f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
     };
     make("T0000001.SHA");  // its session was killed
