@@ -25,10 +25,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace kovario;
 
 int main(int argc, char** argv) {
+    // Installation files are for the owner and the workstations' group only.
+    ::umask(::umask(0) | 007);
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("kovario"));
     QStringList args = app.arguments();
