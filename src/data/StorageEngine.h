@@ -6,6 +6,7 @@
 // transactions' lock rules live above it, in the table layer.
 
 #include "DataError.h"
+#include "SetPlan.h"
 #include "TableDef.h"
 
 #include <QDateTime>
@@ -112,6 +113,12 @@ public:
     // Changes whenever this process writes the table; cached reads older than
     // the current generation are read again.
     virtual unsigned long long generation() const = 0;
+
+    // Set reads: one statement over the tag's key column with only the fields
+    // asked for (large sets from a server in batches), deleted records
+    // excluded, rows in key order; sums and counts made by the engine.
+    virtual void readSet(const SetPlan& plan, const SetRowSink& sink);
+    virtual std::vector<SetGroup> sumSet(const SetPlan& plan);
 };
 
 class StorageEngine {
@@ -138,6 +145,11 @@ public:
 
     // The server's clock, when the engine has one.
     virtual std::optional<QDateTime> serverNow() { return std::nullopt; }
+
+    // A table for set reads only, kept by the engine between reads: it takes
+    // no open marker or lock (each set read is one statement, answered from a
+    // consistent state of the table). Throws DataError when the table does not exist.
+    virtual std::shared_ptr<EngineTable> reader(const QString& location, const QString& name);
 };
 
 }  // namespace kovario

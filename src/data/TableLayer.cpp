@@ -399,4 +399,9 @@ void DUP_FILE(const QString& directory, const QString& newName, const QString& t
     s.engine().createTable(cleanDirectory(directory), copy);
 }
 
+// Where USE finds a table (the user's sub-database first); set reads use it too.
+QString USE_LOCATION(const QString& name, const UseOptions& options) {
+    return locationFor(DataSession::current(), name.trimmed().left(8).toUpper(), options);
+}
+
 }  // namespace kovario

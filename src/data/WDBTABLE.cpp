@@ -226,7 +226,10 @@ const FieldDef& WDBTABLE::field(int pos) const {
 }
 
 int WDBTABLE::posOf(const QString& name) const {
+    for (const auto& [n, p] : positions_)
+        if (n == name) return p;
     const int p = FieldPos(name);
+    if (p > 0 && positions_.size() < 64) positions_.emplace_back(name, p);
     if (p <= 0) throw DataError(QStringLiteral("%1: campo inexistente %2").arg(Name, name));
     return p;
 }

@@ -51,6 +51,7 @@ public:
     void SetScope(const QString& top, const QString& bottom);
     void SetScope(const QString& prefix) { SetScope(prefix, prefix); }
     void ClearScope();
+    const Scope& CurrentScope() const { return scope_; }
 
     // Fields, by 1-based position or by name (case-insensitive).
     int FCount() const;
@@ -133,6 +134,10 @@ private:
     bool aheadEnd_ = false;
     unsigned long long aheadGen_ = 0;
     int batch_ = 1;
+
+    // Field positions of the names asked so far (walks ask the same few names
+    // for every record).
+    mutable std::vector<std::pair<QString, int>> positions_;
 };
 
 }  // namespace kovario
