@@ -9,6 +9,7 @@
 #include "Installation.h"
 #include "PageModel.h"
 #include "PredetScreen.h"
+#include "UsersPrint.h"
 #include "PrinterFunction.h"
 #include "Screens.h"
 #include "Script.h"
@@ -111,6 +112,7 @@ int runScript(DataSession& session, const QString& text) {
     registerSalesFloorScreens();
     registerShellScreens();
     registerPrintingScreens();
+    installUsersPrinters();
     HeadlessFrontEnd fe;
     session.setUi(&fe);
     START_TXT_SEARCH(session);
