@@ -16,6 +16,7 @@ namespace {
     const QString msg = QStringLiteral("Error de base de datos (%1): %2")
                             .arg(what, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_BUSY) throw EngineBusy(msg);
+    if (db && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_UNIQUE) throw DuplicateKey(msg);
     throw DataError(msg);
 }
 
@@ -378,6 +379,8 @@ public:
         for (auto& [k, st] : stmts_) sqlite3_finalize(st);
     }
 
+    void holdOwnerMarker(std::unique_ptr<LockFile> owner) { owner_ = std::move(owner); }
+
     const TableDef& def() const override { return *def_; }
 
     void fetch(const FetchRequest& req, std::vector<FetchedRow>& out) override {
@@ -459,7 +462,7 @@ public:
         return true;
     }
 
-    long long appendBlank() override {
+    long long appendRow(const Row& row) override {
         checkWritable();
         sqlite3_stmt*& st = stmts_[-2];
         if (!st) {
@@ -475,15 +478,38 @@ public:
             }
             st = conn_->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table_, cols.join(u','), marks.join(u',')));
         }
-        Row blank;
-        blank.values = def_->blankRow();
-        {
+        auto insert = [&] {
             Stmt s(conn_->db, st);
-            bindRow(s, blank, 1);
+            bindRow(s, row, 1);
             s.step(def_->name());
+            return sqlite3_last_insert_rowid(conn_->db);
+        };
+        long long recno = 0;
+        if (!lock_) {
+            recno = insert();  // a private copy: nobody else sees it
+        } else {
+            // The record is locked before its insert commits, so no other
+            // session finds it unlocked; a lock that cannot be had undoes it.
+            conn_->exec(QStringLiteral("SAVEPOINT kov_append"));
+            try {
+                recno = insert();
+                if (!held_.count(recno) && !lock_->tryExclusive(LockFile::kFirstRecord + recno, 1))
+                    throw EngineBusy(QStringLiteral("El dato se encuentra bloqueado: %1/%2").arg(def_->name()).arg(recno));
+                held_.insert(recno);
+                conn_->exec(QStringLiteral("RELEASE kov_append"));
+            } catch (...) {
+                if (recno > 0 && held_.erase(recno) && !fileLocked_) lock_->release(LockFile::kFirstRecord + recno, 1);
+                try {
+                    conn_->exec(QStringLiteral("ROLLBACK TO kov_append"));
+                    conn_->exec(QStringLiteral("RELEASE kov_append"));
+                } catch (...) {
+                }
+                throw;
+            }
         }
+        held_.insert(recno);
         ++*generation_;
-        return sqlite3_last_insert_rowid(conn_->db);
+        return recno;
     }
 
     void write(const Row& row) override {
@@ -597,7 +623,7 @@ private:
                 }
                 case FieldType::Memo: s.text(i, v.toText()); break;
                 case FieldType::Numeric:
-                    s.integer(i, v.toNumber().toScaled(fields[f].decimals).value_or(0));
+                    s.integer(i, storedNumber(v, fields[f]));
                     break;
                 case FieldType::Date: {
                     QDate d = v.toDate();
@@ -643,6 +669,7 @@ private:
         }
     }
 
+    std::unique_ptr<LockFile> owner_;  // a temporary copy's in-use marker, released last
     std::shared_ptr<SqliteConnection> conn_;
     QString schema_;
     TableDefPtr def_;
@@ -689,6 +716,13 @@ void createIn(SqliteConnection& conn, const QString& schema, const TableDef& def
                                quoted(def.name()))
                           .arg(t));
         }
+        // Unique tags: one record per key among those not deleted.
+        for (size_t t = 0; t < def.tags().size(); ++t)
+            if (def.tags()[t].unique && !def.isTemplate())
+                conn.exec(QStringLiteral("CREATE UNIQUE INDEX %1.%2 ON %3(_k%4) WHERE _deleted=0")
+                              .arg(schema, quoted(def.name() + QStringLiteral("__") + def.tags()[t].name + QStringLiteral("_U")),
+                                   quoted(def.name()))
+                              .arg(t));
         sqlite3_stmt* st = conn.prepare(QStringLiteral("INSERT OR REPLACE INTO %1._kov_tables(name,def) VALUES(?1,?2)").arg(schema));
         {
             Stmt s(conn.db, st);
@@ -736,7 +770,12 @@ std::shared_ptr<EngineTable> SqliteEngine::createPrivate(const QString& filePath
     auto conn = openConnection(filePath, true);
     if (!structureIn(*conn, QStringLiteral("main"), def.name())) createIn(*conn, QStringLiteral("main"), def);
     auto stored = structureIn(*conn, QStringLiteral("main"), def.name());
-    return std::make_shared<SqliteTable>(conn, QStringLiteral("main"), stored, OpenMode{false, false}, nullptr);
+    // The copy is marked as in use for as long as this session has it open.
+    auto owner = std::make_unique<LockFile>(filePath);
+    owner->tryExclusive(LockFile::kOwnerMarker, 1);
+    auto table = std::make_shared<SqliteTable>(conn, QStringLiteral("main"), stored, OpenMode{false, false}, nullptr);
+    table->holdOwnerMarker(std::move(owner));
+    return table;
 }
 
 bool SqliteEngine::tableExists(const QString& location, const QString& name) {

@@ -22,6 +22,20 @@ public:
     using DataError::DataError;
 };
 
+// A write met a unique tag: another record that is not deleted has the key.
+// Nothing of the write is stored.
+class DuplicateKey : public DataError {
+public:
+    using DataError::DataError;
+};
+
+// A number as the engines store it: scaled to the field's decimals in 64 bits;
+// one that does not fit is refused, never stored as another number.
+inline long long storedNumber(const Value& v, const FieldDef& f) {
+    if (auto n = v.toNumber().toScaled(f.decimals)) return *n;
+    throw DataError(QStringLiteral("El valor %1 no cabe en el campo %2").arg(v.toNumber().toString(), f.name));
+}
+
 struct Row {
     long long recno = 0;
     bool deleted = false;
@@ -72,8 +86,11 @@ public:
     // The record with that number, deleted or not; false when it does not exist.
     virtual bool read(long long recno, Row& out) = 0;
 
-    // Writes throw EngineBusy while another process holds the database.
-    virtual long long appendBlank() = 0;
+    // Writes throw EngineBusy while another process holds the database, and
+    // DuplicateKey when they meet a unique tag.
+    // Inserts a record with its values and locks it as one write: no other
+    // session ever sees it blank or unlocked. Returns its record number.
+    virtual long long appendRow(const Row& row) = 0;
     virtual void write(const Row& row) = 0;
     virtual void setDeleted(long long recno, bool deleted) = 0;
 

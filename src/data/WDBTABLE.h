@@ -78,7 +78,9 @@ public:
     long long LastRec() const;
     long long RecCount() const;
     bool Deleted() const { return current_.deleted; }
-    bool Append();  // one attempt; the new blank record is current and locked
+    // The new blank record is current and locked; it is stored with its fields
+    // at the first write (release, commit, move), never blank before.
+    bool Append();
     void Delete();
     void Recall();
     void Commit();
@@ -123,6 +125,7 @@ private:
     bool bof_ = false;
     bool found_ = false;
     bool dirty_ = false;
+    bool appending_ = false;  // an appended record not yet stored
 
     // Read-ahead along the current tag.
     std::vector<FetchedRow> ahead_;

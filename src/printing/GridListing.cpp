@@ -143,7 +143,7 @@ QString DBF_OB(Browse& grid, const QString& title, const QString& fileName, cons
 }
 
 namespace {
-// "T" + seven digits from the seconds of the day + ".XLS", not yet taken in
+// "T" + seven digits from the seconds of the day + ".XLSX", not yet taken in
 // `dir` (the workbook itself is created exclusively when it is written).
 QString proposedName(const QString& dir) {
     long long n = QTime::currentTime().msecsSinceStartOfDay() / 1000;
@@ -151,7 +151,7 @@ QString proposedName(const QString& dir) {
         const QString base = QStringLiteral("T%1").arg(n % 10000000, 7, 10, QChar(u'0'));
         if (!QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".XLS"))) &&
             !QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".XLSX"))))
-            return base + QStringLiteral(".XLS");
+            return base + QStringLiteral(".XLSX");
     }
     return {};
 }
@@ -202,10 +202,15 @@ int DBF_OB_DIALOG(Browse& grid, const QString& title) {
                         QStringLiteral("Error"), MB_ERROR);
             return 1;
         }
-        const QString file = DBF_OB(grid, title, name, folder, true);
+        // The whole scope of the grid, whatever row is current.
+        const QString file = DBF_OB(grid, title, name, folder, false);
         if (file.isEmpty()) return 1;  // the job told why
         MESSAGE_BOX(QStringLiteral("Archivo generado: ") + QDir::toNativeSeparators(file),
                     QStringLiteral("Aviso"), MB_INFO);
+        if (const auto& open = UiGlobals::get().openFile;
+            open && MESSAGE_BOX(QStringLiteral("¿Desea abrir el archivo?"), QStringLiteral("Aviso"),
+                                MB_QUESTION_YESNO) == IDYES)
+            open(file);
         EndDialog(f, IDOK);
         return 1;
     });

@@ -129,6 +129,10 @@ struct UiGlobals {
     // The program's error handler for an exception that reached the event loop
     // or the script runner: (what, where); false when the program is ending.
     std::function<bool(const QString& what, const QString& where)> unexpectedError;
+    // Records a dialog template that exists but cannot be read (name and line).
+    std::function<void(const QString& fault)> templateFault;
+    // Opens a file written for the user with the desktop's program for it.
+    std::function<bool(const QString& file)> openFile;
     static UiGlobals& get();
 };
 

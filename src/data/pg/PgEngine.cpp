@@ -351,7 +351,7 @@ class PgTable : public EngineTable {
         return true;
     }
 
-    long long appendBlank() override {
+    long long appendRow(const Row& row) override {
         checkWritable();
         QStringList cols, marks;
         int i = 1;
@@ -363,18 +363,24 @@ class PgTable : public EngineTable {
             cols << QStringLiteral("_k%1").arg(t);
             marks << QStringLiteral("$%1").arg(i++);
         }
-        Row blank;
-        blank.values = def_->blankRow();
         PgParams p;
-        bindRow(p, blank);
-        const PgResult r =
-            conn_->run(QStringLiteral("a%1").arg(id_),
-                       QStringLiteral("INSERT INTO %1(%2) VALUES(%3) RETURNING _recno")
-                           .arg(table_, cols.join(u','), marks.join(u',')),
-                       p);
+        bindRow(p, row);
+        // Outside a transaction the insert and its lock are one: the record is
+        // locked before it commits, so no other session finds it unlocked.
+        const bool outer = !conn_->inTransaction();
+        long long recno = 0;
+        guarded(outer, [&] {
+            const PgResult r =
+                conn_->run(QStringLiteral("a%1").arg(id_),
+                           QStringLiteral("INSERT INTO %1(%2) VALUES(%3) RETURNING _recno")
+                               .arg(table_, cols.join(u','), marks.join(u',')),
+                           p);
+            recno = r.integer(0, 0);
+            if (!outer) appendedIn_[recno] = conn_->transactionSerial();
+            if (!tryLockRecord(recno))
+                throw EngineBusy(QStringLiteral("El dato se encuentra bloqueado: %1/%2").arg(def_->name()).arg(recno));
+        });
         ++*generation_;
-        const long long recno = r.integer(0, 0);
-        if (conn_->inTransaction()) appendedIn_[recno] = conn_->transactionSerial();
         return recno;
     }
 
@@ -389,10 +395,12 @@ class PgTable : public EngineTable {
         PgParams p;
         bindRow(p, row);
         p.integer(row.recno);
-        conn_->run(
-            QStringLiteral("w%1").arg(id_),
-            QStringLiteral("UPDATE %1 SET %2 WHERE _recno=$%3").arg(table_, sets.join(u',')).arg(i),
-            p);
+        guarded(false, [&] {
+            conn_->run(
+                QStringLiteral("w%1").arg(id_),
+                QStringLiteral("UPDATE %1 SET %2 WHERE _recno=$%3").arg(table_, sets.join(u',')).arg(i),
+                p);
+        });
         ++*generation_;
     }
 
@@ -500,6 +508,27 @@ class PgTable : public EngineTable {
             throw DataError(QStringLiteral("%1 está abierta sólo para lectura").arg(def_->name()));
     }
 
+    // Runs a write as one step: in a transaction of its own when `outer`, or,
+    // on a table with unique tags, under a savepoint of the open transaction,
+    // so that a refused key leaves that transaction usable.
+    void guarded(bool outer, const std::function<void()>& work) {
+        const bool savepoint = !outer && def_->hasUniqueTag() && conn_->inTransaction();
+        if (outer) conn_->exec(QStringLiteral("BEGIN"));
+        if (savepoint) conn_->exec(QStringLiteral("SAVEPOINT kov_write"));
+        try {
+            work();
+            if (outer) conn_->exec(QStringLiteral("COMMIT"));
+            if (savepoint) conn_->exec(QStringLiteral("RELEASE kov_write"));
+        } catch (...) {
+            try {
+                if (outer) conn_->exec(QStringLiteral("ROLLBACK"));
+                if (savepoint) conn_->exec(QStringLiteral("ROLLBACK TO kov_write; RELEASE kov_write"));
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+
     bool holdFileShared() {
         if (fileShared_) return true;
         if (!conn_->tryLock(PgLockKey{true, id_, kFileLock}, false, this)) return false;
@@ -529,7 +558,7 @@ class PgTable : public EngineTable {
                     p.text(v.toText());
                     break;
                 case FieldType::Numeric:
-                    p.integer(v.toNumber().toScaled(fields[f].decimals).value_or(0));
+                    p.integer(storedNumber(v, fields[f]));
                     break;
                 case FieldType::Date: {
                     const QDate d = v.toDate();
@@ -680,6 +709,10 @@ void PgEngine::createTable(const QString& location, const TableDef& def) {
         ddl << QStringLiteral("CREATE INDEX %1 ON %2(_k%3,_recno) WHERE NOT _deleted")
                    .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name), table)
                    .arg(t);
+        if (def.tags()[t].unique && !def.isTemplate())
+            ddl << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(_k%3) WHERE NOT _deleted")
+                       .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name + QStringLiteral("_U")), table)
+                       .arg(t);
     }
     const bool outer = !conn_->inTransaction();
     conn_->exec(outer ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT kov_create"));
