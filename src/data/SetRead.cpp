@@ -152,6 +152,10 @@ void SetRead::setTag(const QString& tag) {
 }
 
 int SetRead::fieldOf(const QString& name) const {
+    // Names come in upper case almost always: an exact match first.
+    const auto& fields = def().fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name) return int(i);
     const int p = def().fieldPos(name.trimmed());
     if (p < 0) refuse(QStringLiteral("campo inexistente %1").arg(name.trimmed()));
     return p;

@@ -191,7 +191,15 @@ public:
 
     std::vector<SetGroup> sums(const SetPlan& plan) {
         const bool grouped = plan.groupWidth > 0;
-        Lease st(*this, plan.shape(true), [&] {
+        // A read of many groups goes through the table in its own order (one
+        // pass, then the groups sorted); a total of a narrow range through
+        // the tag's index.
+        qsizetype fixed = 0;
+        if (plan.ranged)
+            while (fixed < plan.top.size() && fixed < plan.bottom.size() && plan.top[fixed] == plan.bottom[fixed])
+                ++fixed;
+        const bool broad = grouped && (!plan.ranged || fixed < plan.groupWidth);
+        Lease st(*this, plan.shape(true) + (broad ? u'b' : u'n'), [&] {
             // Each sum in two parts (above and below 10^9) so that no total
             // of 18-digit fields overflows 64 bits; joined exactly afterwards.
             QString cols =
@@ -203,7 +211,7 @@ public:
                         QStringLiteral("%1000000000)");
             }
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
-                .arg(cols, table_, where(plan),
+                .arg(cols, table_, where(plan, broad),
                      grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
         });
         int i = 1;
@@ -269,13 +277,15 @@ private:
         bool own_ = false;
     };
 
-    QString where(const SetPlan& plan) const {
+    // `scan`: the key bounds filter a pass through the table instead of
+    // ranging over the index ("+" hides the column from the planner).
+    QString where(const SetPlan& plan, bool scan = false) const {
         QString w = QStringLiteral("_deleted=0");
         if (plan.tag >= 0) {
             // One lower and one upper bound on the key (the range merged with
             // the starting point in the bound values), so the planner ranges
             // over the tag's index.
-            const QString k = QStringLiteral("_k%1").arg(plan.tag);
+            const QString k = (scan ? QStringLiteral("+_k%1") : QStringLiteral("_k%1")).arg(plan.tag);
             w += QStringLiteral(" AND %1>=? AND %1<?").arg(k);
             if (plan.from) w += QStringLiteral(" AND (%1,_recno)>=(?,?)").arg(k);
         } else if (plan.from) {
@@ -820,7 +830,8 @@ std::shared_ptr<EngineTable> SqliteEngine::open(const QString& location, const Q
 }
 
 std::shared_ptr<EngineTable> SqliteEngine::reader(const QString& location, const QString& name) {
-    const QString key = SqliteConnection::normLocation(location) + u'|' + name.trimmed().toUpper();
+    // Kept by the names as given: a read finds its table without normalising them.
+    const QString key = location + u'|' + name;
     auto it = readers_.find(key);
     if (it != readers_.end()) return it->second;
     const QString schema = conn_->schemaFor(location);
@@ -834,7 +845,15 @@ std::shared_ptr<EngineTable> SqliteEngine::reader(const QString& location, const
 }
 
 void SqliteEngine::forgetReader(const QString& location, const QString& name) {
-    readers_.erase(SqliteConnection::normLocation(location) + u'|' + name.trimmed().toUpper());
+    const QString loc = SqliteConnection::normLocation(location);
+    const QString n = name.trimmed().toUpper();
+    for (auto it = readers_.begin(); it != readers_.end();) {
+        const QString given = it->first.section(u'|', 0, 0);
+        if (SqliteConnection::normLocation(given) == loc && it->first.section(u'|', 1).trimmed().toUpper() == n)
+            it = readers_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void SqliteEngine::begin() { conn_->exec(QStringLiteral("BEGIN IMMEDIATE")); }

@@ -767,7 +767,8 @@ std::shared_ptr<EngineTable> PgEngine::open(const QString& location, const QStri
 }
 
 std::shared_ptr<EngineTable> PgEngine::reader(const QString& location, const QString& name) {
-    const QString key = normLocation(location) + u'|' + name.trimmed().toUpper();
+    // Kept by the names as given: a read finds its table without normalising them.
+    const QString key = location + u'|' + name;
     auto it = readers_.find(key);
     if (it != readers_.end()) return it->second;
     auto e = lookup(location, name);
@@ -781,7 +782,15 @@ std::shared_ptr<EngineTable> PgEngine::reader(const QString& location, const QSt
 }
 
 void PgEngine::forgetReader(const QString& location, const QString& name) {
-    readers_.erase(normLocation(location) + u'|' + name.trimmed().toUpper());
+    const QString loc = normLocation(location);
+    const QString n = name.trimmed().toUpper();
+    for (auto it = readers_.begin(); it != readers_.end();) {
+        if (normLocation(it->first.section(u'|', 0, 0)) == loc &&
+            it->first.section(u'|', 1).trimmed().toUpper() == n)
+            it = readers_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void PgEngine::begin() {
