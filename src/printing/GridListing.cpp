@@ -6,6 +6,8 @@
 #include "Picture.h"
 #include "PrinterFunction.h"
 #include "SafeFile.h"
+#include "SetRead.h"
+#include "Text.h"
 #include "WDBTABLE.h"
 
 #include <QDir>
@@ -80,13 +82,13 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title, 
     job.START_PAGE();
     job.runHeader(header);
     long long rows = 0;
-    for (; !t->Eof() && job.Can_Print; t->Skip()) {
+    auto printRow = [&](const std::function<Value(size_t)>& cell) {
         job.NEXT_PAGE(header);
         font();
         const double row = job.PRow + 1;
         for (size_t i = 0; i < columns.size(); ++i) {
             const BrowseColumn& c = columns[i];
-            const Value v = c.compute ? c.compute(*t) : t->FieldGet(c.field);
+            const Value v = cell(i);
             if (v.isNumber())
                 job.PRINTOUT(row, lay.cols[i], v, c.picture.isEmpty() ? numberPicture(v.toNumber(), lay.widths[i]) : c.picture);
             else if (c.align == 1)
@@ -95,6 +97,33 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title, 
                 job.PRINTOUT(row, lay.cols[i], v.isDate() ? v : Value(TRANSFORM(v, c.picture)));
         }
         ++rows;
+    };
+    const bool computed = std::any_of(columns.begin(), columns.end(), [&](const BrowseColumn& c) {
+        return c.compute || t->FieldPos(c.field) <= 0;
+    });
+    if (!computed && !t->Eof()) {
+        // Only fields: one set read along the grid's order and scope.
+        QStringList names;
+        std::vector<int> charWidth;  // character fields read padded, as the grid shows them
+        for (const BrowseColumn& c : columns) {
+            names << c.field;
+            const FieldDef& f = t->DBStruct()[t->FieldPos(c.field) - 1];
+            charWidth.push_back(f.type == FieldType::Char ? f.width : 0);
+        }
+        SetRead r = SetRead::along(*t);
+        r.fields(names);
+        if (fromCurrent) r.from(t->CurrentKey(), t->RecNo());
+        r.forEach([&](const SetRow& row) {
+            printRow([&](size_t i) {
+                return charWidth[i] ? Value(PADR(row.Str(i), charWidth[i])) : row[i];
+            });
+            return job.Can_Print;
+        });
+    } else {
+        for (; !t->Eof() && job.Can_Print; t->Skip())
+            printRow([&](size_t i) {
+                return columns[i].compute ? columns[i].compute(*t) : t->FieldGet(columns[i].field);
+            });
     }
     job.END_PAGE();
     job.END_DOC();

@@ -199,6 +199,11 @@ QString dialogDirectory() {
     return candidates.isEmpty() ? QString() : candidates.last();
 }
 
+namespace {
+// Templates being loaded, outermost first: an include of one of them is a cycle.
+thread_local QStringList g_loading;
+}  // namespace
+
 std::optional<DialogTemplate> loadDialogTemplate(const QString& name) {
     const QString upper = name.trimmed().toUpper();
     // Names are plain identifiers: nothing from outside the directory is read.
@@ -210,11 +215,18 @@ std::optional<DialogTemplate> loadDialogTemplate(const QString& name) {
     QString error;
     auto t = parseDialogTemplate(upper, QString::fromUtf8(f.readAll()), &error);
     if (!t) throw DataError(error);
-    // Pages made of other templates take those templates' controls.
+    // Pages made of other templates take those templates' controls; each is
+    // followed once, and one that leads back to a template being loaded is refused.
+    g_loading.push_back(upper);
+    struct Pop {
+        ~Pop() { g_loading.pop_back(); }
+    } pop;
     for (size_t p = 0; p < t->pages.size(); ++p) {
         const QString include = t->pages[p].include;
         if (include.isEmpty()) continue;
         if (include == upper) throw DataError(QStringLiteral("%1.dlg: una página no puede incluir su propio diálogo").arg(upper));
+        if (g_loading.contains(include))
+            throw DataError(QStringLiteral("%1.dlg incluye %2.dlg, que lo incluye a su vez").arg(upper, include));
         auto part = loadDialogTemplate(include);
         if (!part) throw DataError(QStringLiteral("%1.dlg: no existe la página %2").arg(upper, include));
         const size_t groupBase = t->groups.size();

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace kovario;
 
@@ -60,6 +61,8 @@ void galleryPlatform(QTemporaryDir& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Installation files are for the owner and the workstations' group only.
+    ::umask(::umask(0) | 007);
     const QString gallery = galleryArgument(argc, argv);
     QTemporaryDir galleryConfig;
     if (!gallery.isEmpty()) galleryPlatform(galleryConfig);
