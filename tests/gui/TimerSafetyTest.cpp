@@ -102,6 +102,7 @@ TEST(TimerSafety, GridListingThroughThePreviewAndItsExportRunTwentyTimes) {
     QStringList messages;
     fe.onMessage = [&](const QString&, const QString& text) { messages << text; };
     QElapsedTimer previewOpen;
+    bool pressing = false;
     QTimer pilot;
     QObject::connect(&pilot, &QTimer::timeout, [&] {
         if (fe.messageOpen()) {
@@ -118,9 +119,16 @@ TEST(TimerSafety, GridListingThroughThePreviewAndItsExportRunTwentyTimes) {
                 ++previews;
                 p->accept();
             }
-        } else if (Form* f = fe.topForm(); f && f->templ().name == u"DBF_OB" && !f->closed()) {
+        } else if (Form* f = fe.topForm(); f && f->templ().name == u"DBF_OB" && !f->closed() && !pressing) {
             f->setText(501, dir.path());
-            f->press(IDOK);
+            // Pressed from the event loop: the boxes it opens are answered by
+            // later ticks, which do not run while a tick is still inside.
+            pressing = true;
+            QTimer::singleShot(0, [&] {
+                pressing = false;
+                if (Form* open = fe.topForm(); open && open->templ().name == u"DBF_OB" && !open->closed())
+                    open->press(IDOK);
+            });
         }
     });
     pilot.start(5);
