@@ -32,7 +32,19 @@ bool keyOf(const QString& line, QString& key, QString& value) {
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
+namespace {
+QString& workstationOverride() {
+    static QString path;
+    return path;
+}
+}  // namespace
+
+void ProfileIni::setWorkstationPath(const QString& path) {
+    workstationOverride() = path;
+}
+
 QString ProfileIni::workstationPath() {
+    if (!workstationOverride().isEmpty()) return workstationOverride();
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.config");
     return QDir(dir).filePath(QStringLiteral("kovario/VELLUMAR.INI"));

@@ -14,6 +14,9 @@ public:
     // VELLUMAR.INI in the user's configuration directory (XDG).
     static ProfileIni workstation();
     static QString workstationPath();
+    // Another file stands for VELLUMAR.INI in this process (run-script keeps
+    // the settings of the installation it drives); empty: the user's again.
+    static void setWorkstationPath(const QString& path);
 
     const QString& path() const { return path_; }
     // The value, or `defaultValue` when the section or key is absent.

@@ -1,15 +1,14 @@
 #include "TableLayer.h"
 
+#include "Clock.h"
 #include "SqliteEngine.h"
 #include "Text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
-#include <fcntl.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -117,7 +116,10 @@ void writeRollbackLog(DataSession& s) {
 }
 
 std::optional<QDateTime> serverClock(DataSession& s) {
-    if (s.embedded() || s.XFEC_HORA_LOCAL == 1) return std::nullopt;
+    if (s.XFEC_HORA_LOCAL == 1) return std::nullopt;
+    // A fixed server clock (scripts) stands for the server's on either engine.
+    if (auto fixed = Clock::serverNow()) return fixed;
+    if (s.embedded()) return std::nullopt;
     return s.engine().serverNow();
 }
 
@@ -284,11 +286,7 @@ QDate GET_SERVERDATE() { return XDATE(); }
 QString GET_SERVERTIME() { return XTIME(); }
 
 QString WORKSTATION_STAMP(bool withDateTime) {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) {
-        if (const passwd* pw = getpwuid(getuid())) user = QString::fromLocal8Bit(pw->pw_name);
-    }
-    QString stamp = user + QStringLiteral(" / ") + QSysInfo::machineHostName();
+    QString stamp = Clock::systemUser() + QStringLiteral(" / ") + Clock::machineName();
     if (withDateTime) stamp += u' ' + DTOC(XDATE()) + u' ' + XTIME();
     return stamp;
 }

@@ -9,13 +9,15 @@
 #include "PageModel.h"
 #include "PredetScreen.h"
 #include "PrinterFunction.h"
-#include "Screens.h"
-#include "Script.h"
+#include "ProfileIni.h"
 #include "ReceivablesScreens.h"
 #include "SalesFloorScreens.h"
+#include "Screens.h"
+#include "Script.h"
 #include "ServicesScreens.h"
 #include "Setup.h"
 #include "ShellScreens.h"
+#include "ShellScript.h"
 #include "TableLayer.h"
 #include "TxtSearch.h"
 
@@ -116,12 +118,18 @@ int runScript(DataSession& session, const QString& text) {
     };
     // Without a display a report's preview is its text.
     PrintServices::get().preview = [&](PageDocument& doc) { print(toPlainText(doc)); };
+    // The workstation settings of this installation, never the user's own.
+    ProfileIni::setWorkstationPath(QDir(session.home()).filePath(QStringLiteral("VELLUMAR.INI")));
+    // The program around the screens: error handler, settings, menu, timers.
+    ShellApp shell;
+    shell.prepare();
     ScriptRunner runner(text.split(u'\n'), print);
+    ShellScript shellScript(shell, runner);
     fe.setScript(&runner);
     runner.runAll();
     closeAllScreens();
     session.setUi(nullptr);
-    return runner.errors() == 0 ? 0 : 1;
+    return runner.errors() == 0 && shell.exitCode() == 0 ? 0 : 1;
 }
 
 int run(QStringList args) {
