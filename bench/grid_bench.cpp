@@ -34,7 +34,7 @@ public:
         ++n_;
         return t_->read(recno, out);
     }
-    long long appendBlank() override { return t_->appendBlank(); }
+    long long appendRow(const Row& row) override { return t_->appendRow(row); }
     void write(const Row& row) override { t_->write(row); }
     void setDeleted(long long recno, bool d) override { t_->setDeleted(recno, d); }
     long long lastRec() override { return t_->lastRec(); }

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev
   libsqlite3-dev libpq-dev postgresql libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-translations-l10n
   unzip poppler-utils xvfb
 )
 missing=()

@@ -28,6 +28,10 @@ TableBuilder& TableBuilder::tag(const QString& name, const QString& expression) 
     def_->addTag(name, expression);
     return *this;
 }
+TableBuilder& TableBuilder::unique(const QString& name, const QString& expression) {
+    def_->addTag(name, expression, true);
+    return *this;
+}
 TableBuilder& TableBuilder::templ() {
     def_->setTemplate(true);
     return *this;

@@ -24,6 +24,9 @@ public:
     TableBuilder& l(const QString& name);
     TableBuilder& m(const QString& name);
     TableBuilder& tag(const QString& name, const QString& expression);
+    // A tag whose key no two records (not deleted) may share: the engine refuses
+    // the second one (DuplicateKey).
+    TableBuilder& unique(const QString& name, const QString& expression);
     // A template table: lives in PROFILE/ and is used through temporary working copies.
     TableBuilder& templ();
 

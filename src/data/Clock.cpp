@@ -30,6 +30,10 @@ QDateTime Clock::now() {
     return s.workstation ? *s.workstation : QDateTime::currentDateTime();
 }
 
+QDateTime Clock::systemNow() {
+    return QDateTime::currentDateTime();
+}
+
 std::optional<QDateTime> Clock::serverNow() {
     State& s = state();
     std::lock_guard lock(s.m);

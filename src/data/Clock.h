@@ -31,6 +31,10 @@ class Clock {
     // Back to the real clocks and the real machine name.
     static void reset();
 
+    // The system's own time, never fixed: only for comparing with the times
+    // the file system gives files.
+    static QDateTime systemNow();
+
     // The workstation's name and its user, as stamps show them.
     static QString machineName();
     static void setMachineName(const QString& name);

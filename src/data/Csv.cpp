@@ -33,40 +33,56 @@ QString render(const FieldDef& f, const Value& v) {
 }
 
 // One CSV record, which may span lines inside quotes. False at end of input.
-bool readRecord(QTextStream& in, QStringList& fields) {
+// `line` counts the physical lines read; a quote left open at the end of the
+// input, or one in the middle of an unquoted field or right after a closing
+// quote, refuses the file naming the line where the record began.
+bool readRecord(QTextStream& in, QStringList& fields, long long& line) {
     fields.clear();
     if (in.atEnd()) return false;
+    const long long first = line + 1;
+    auto stray = [&] {
+        return DataError(QStringLiteral("Línea %1: comilla fuera de lugar").arg(line));
+    };
     QString field;
     bool quoted = false;
+    bool closed = false;  // a quoted field just ended: only a comma may follow
     bool any = false;
     while (!in.atEnd()) {
-        QString line = in.readLine();
+        QString text = in.readLine();
+        ++line;
         any = true;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
             if (quoted) {
                 if (c == u'"') {
-                    if (i + 1 < line.size() && line[i + 1] == u'"') {
+                    if (i + 1 < text.size() && text[i + 1] == u'"') {
                         field += u'"';
                         ++i;
                     } else {
                         quoted = false;
+                        closed = true;
                     }
                 } else {
                     field += c;
                 }
-            } else if (c == u'"') {
-                quoted = true;
             } else if (c == u',') {
                 fields << field;
                 field.clear();
-            } else if (c != u'\r') {
+                closed = false;
+            } else if (c == u'\r' && i + 1 == text.size()) {
+                // the carriage return of a CRLF line end
+            } else if (c == u'"') {
+                if (!field.isEmpty() || closed) throw stray();
+                quoted = true;
+            } else {
+                if (closed) throw stray();
                 field += c;
             }
         }
         if (!quoted) break;
         field += u'\n';
     }
+    if (quoted) throw DataError(QStringLiteral("Línea %1: comilla sin cerrar").arg(first));
     fields << field;
     return any;
 }
@@ -137,40 +153,58 @@ void dumpCsv(const QString& table, const QString& tag, QIODevice& out, const QSt
 }
 
 long long loadCsv(const QString& table, QIODevice& in) {
-    TableRef t(nullptr, table);
+    // Only tables of BASES/: a temporary working copy or a template has no
+    // place in a load.
+    const QString name = table.trimmed();
+    if (name.isEmpty() || name.contains(u'.') || name.contains(u'/') || name.contains(u'\\'))
+        throw DataError(QStringLiteral("No se puede cargar en %1: sólo tablas de la base de datos").arg(name));
+    DataSession& session = DataSession::current();
+    const QString upper = name.left(8).toUpper();
+    if (!session.engine().tableExists(QStringLiteral("BASES"), upper) ||
+        session.engine().structure(QStringLiteral("BASES"), upper)->isTemplate())
+        throw DataError(QStringLiteral("No existe la tabla %1").arg(upper));
+    TableRef t(nullptr, name);
     if (!t) throw DataError(QStringLiteral("No se puede abrir archivo: %1").arg(table));
-    QTextStream s(&in);
+    // Read whole first: a pipe or FIFO gives its data as the writer sends it.
+    const QByteArray data = in.readAll();
+    QTextStream s(data);
     s.setEncoding(QStringConverter::Utf8);
+    long long lineNo = 0;
     QStringList header;
-    if (!readRecord(s, header)) return 0;
+    if (!readRecord(s, header, lineNo)) return 0;
     std::vector<int> positions;
     for (const QString& h : header) {
         const int pos = t->FieldPos(h.trimmed());
         if (pos <= 0) throw DataError(QStringLiteral("%1 no tiene el campo %2").arg(t->Name, h.trimmed()));
         positions.push_back(pos);
     }
-    Transaction tx;
+    // All rows or none on either engine, whatever ADS.DEF says.
+    Transaction tx(0, 2, true);
     long long count = 0;
-    long long lineNo = 1;
     QStringList fields;
-    while (readRecord(s, fields)) {
-        ++lineNo;
+    for (;;) {
+        const long long first = lineNo + 1;
+        if (!readRecord(s, fields, lineNo)) break;
         if (fields.size() == 1 && fields[0].isEmpty()) continue;
         if (fields.size() != qsizetype(positions.size()))
-            throw DataError(QStringLiteral("Línea %1: se esperaban %2 columnas y hay %3").arg(lineNo).arg(positions.size()).arg(fields.size()));
-        if (!ADD_NEW_REC(t.get())) throw DataError(QStringLiteral("Carga cancelada en la línea %1").arg(lineNo));
+            throw DataError(QStringLiteral("Línea %1: se esperaban %2 columnas y hay %3").arg(first).arg(positions.size()).arg(fields.size()));
+        if (!ADD_NEW_REC(t.get())) throw DataError(QStringLiteral("Carga cancelada en la línea %1").arg(first));
         for (size_t i = 0; i < positions.size(); ++i) {
             const FieldDef& f = t->DBStruct()[positions[i] - 1];
             bool ok = true;
             Value v = parse(f, fields[qsizetype(i)], ok);
-            if (!ok) throw DataError(QStringLiteral("Línea %1, campo %2: valor inválido \"%3\"").arg(lineNo).arg(f.name, fields[qsizetype(i)]));
+            if (!ok) throw DataError(QStringLiteral("Línea %1, campo %2: valor inválido \"%3\"").arg(first).arg(f.name, fields[qsizetype(i)]));
             try {
                 t->FieldPut(positions[i], v);
             } catch (const DataError& e) {
-                throw DataError(QStringLiteral("Línea %1: %2").arg(lineNo).arg(e.message()));
+                throw DataError(QStringLiteral("Línea %1: %2").arg(first).arg(e.message()));
             }
         }
-        UNLOCK_NEW_REC(t.get());
+        try {
+            UNLOCK_NEW_REC(t.get());
+        } catch (const DuplicateKey&) {
+            throw DataError(QStringLiteral("Línea %1: la clave ya existe en %2").arg(first).arg(t->Name));
+        }
         ++count;
     }
     tx.commit();

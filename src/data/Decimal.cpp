@@ -1,5 +1,7 @@
 #include "Decimal.h"
 
+#include "DataError.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -22,14 +24,26 @@ __int128 divRound(__int128 num, __int128 den) {
     return neg ? -q : q;
 }
 
-int digitCount(__int128 v) {
-    if (v < 0) v = -v;
-    int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
-    }
-    return n;
+[[noreturn]] void overflow() {
+    throw DataError(QStringLiteral("El número excede la precisión de %1 dígitos").arg(Decimal::kMaxDigits));
+}
+
+// Products and sums that would leave 128 bits are errors, never wrapped values.
+__int128 mulChecked(__int128 a, __int128 b) {
+    __int128 r;
+    if (__builtin_mul_overflow(a, b, &r)) overflow();
+    return r;
+}
+
+__int128 addChecked(__int128 a, __int128 b) {
+    __int128 r;
+    if (__builtin_add_overflow(a, b, &r)) overflow();
+    return r;
+}
+
+__int128 pow10Checked(int n) {
+    if (n > 38) overflow();
+    return pow10(n);
 }
 
 }  // namespace
@@ -52,26 +66,41 @@ std::optional<Decimal> Decimal::parse(QStringView text) {
     }
     __int128 m = 0;
     int scale = 0;
+    int digits = 0;        // significant digits kept
+    int groupDigits = -1;  // digits since the last thousands comma (-1: none seen)
+    int leadDigits = 0;    // digits before the first comma
     bool point = false;
     bool anyDigit = false;
     for (; i < t.size(); ++i) {
         QChar c = t[i];
-        if (c == u',' && !point) continue;
+        if (c == u',' && !point) {
+            // Thousands commas only between groups of three digits: "1,5" is no number.
+            if (!anyDigit || (groupDigits < 0 ? leadDigits > 3 : groupDigits != 3)) return std::nullopt;
+            groupDigits = 0;
+            continue;
+        }
         if (c == u'.') {
-            if (point) return std::nullopt;
+            if (point || groupDigits == 0 || (groupDigits > 0 && groupDigits != 3)) return std::nullopt;
             point = true;
             continue;
         }
         if (c < u'0' || c > u'9') return std::nullopt;
         anyDigit = true;
+        if (!point) {
+            if (groupDigits >= 0)
+                ++groupDigits;
+            else
+                ++leadDigits;
+        }
         if (point) {
-            if (scale >= kMaxScale) continue;  // excess decimals dropped
+            if (scale >= kMaxScale) return std::nullopt;  // more decimals than the type holds
             ++scale;
         }
-        if (digitCount(m) > 34) return std::nullopt;
+        if (m != 0 || c != u'0') ++digits;
+        if (digits > kMaxDigits) return std::nullopt;
         m = m * 10 + (c.unicode() - u'0');
     }
-    if (!anyDigit) return std::nullopt;
+    if (!anyDigit || (!point && groupDigits >= 0 && groupDigits != 3)) return std::nullopt;
     Decimal d;
     d.m_ = neg ? -m : m;
     d.s_ = scale;
@@ -101,7 +130,7 @@ Decimal Decimal::truncate(int decimals) const {
 Decimal Decimal::operator+(const Decimal& o) const {
     int s = std::max(s_, o.s_);
     Decimal d;
-    d.m_ = m_ * pow10(s - s_) + o.m_ * pow10(s - o.s_);
+    d.m_ = addChecked(mulChecked(m_, pow10Checked(s - s_)), mulChecked(o.m_, pow10Checked(s - o.s_)));
     d.s_ = s;
     return d;
 }
@@ -118,7 +147,7 @@ Decimal Decimal::operator*(const Decimal& o) const {
     Decimal a = normalized();
     Decimal b = o.normalized();
     Decimal d;
-    d.m_ = a.m_ * b.m_;
+    d.m_ = mulChecked(a.m_, b.m_);
     d.s_ = a.s_ + b.s_;
     if (d.s_ > kMaxScale) {
         d.m_ = divRound(d.m_, pow10(d.s_ - kMaxScale));
@@ -138,9 +167,9 @@ Decimal Decimal::divided(const Decimal& divisor, int decimals) const {
     __int128 num = a.m_;
     __int128 den = b.m_;
     if (shift >= 0)
-        num *= pow10(shift);
+        num = mulChecked(num, pow10Checked(shift));
     else
-        den *= pow10(-shift);
+        den = mulChecked(den, pow10Checked(-shift));
     if (den < 0) {
         den = -den;
         num = -num;
@@ -153,8 +182,10 @@ Decimal Decimal::divided(const Decimal& divisor, int decimals) const {
 
 int Decimal::compare(const Decimal& o) const {
     int s = std::max(s_, o.s_);
-    __int128 a = m_ * pow10(s - s_);
-    __int128 b = o.m_ * pow10(s - o.s_);
+    __int128 a, b;
+    // Only one side is scaled up; when it leaves 128 bits it is the larger in magnitude.
+    if (__builtin_mul_overflow(m_, pow10(std::min(s - s_, 38)), &a)) return sign();
+    if (__builtin_mul_overflow(o.m_, pow10(std::min(s - o.s_, 38)), &b)) return -o.sign();
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -169,7 +200,8 @@ Decimal Decimal::normalized() const {
 
 std::optional<long long> Decimal::toScaled(int decimals) const {
     Decimal r = round(decimals);
-    __int128 m = r.m_ * pow10(decimals - r.s_);
+    __int128 m;
+    if (decimals - r.s_ > 38 || __builtin_mul_overflow(r.m_, pow10(decimals - r.s_), &m)) return std::nullopt;
     if (m > INT64_MAX || m < INT64_MIN) return std::nullopt;
     return static_cast<long long>(m);
 }

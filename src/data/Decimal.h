@@ -16,6 +16,8 @@ class Decimal {
 public:
     static constexpr int kMaxScale = 30;
     static constexpr int kDefaultDivisionScale = 12;
+    // Significant digits a value may have; arithmetic beyond 128 bits throws DataError.
+    static constexpr int kMaxDigits = 34;
 
     constexpr Decimal() = default;
     Decimal(long long integer) : m_(integer), s_(0) {}  // NOLINT: implicit on purpose
@@ -23,8 +25,10 @@ public:
     // mantissa / 10^scale, e.g. Decimal::fromScaled(12345, 2) == 123.45
     static Decimal fromScaled(long long mantissa, int scale);
 
-    // Accepts "-1,234.567", "  12 ", ".5", "+3"; thousands commas are dropped.
-    // Returns nothing for text that is not a number.
+    // Accepts "-1,234.567", "  12 ", ".5", "+3"; thousands commas only between
+    // groups of three digits ("1,5" is not a number). Returns nothing for text
+    // that is not a number or has more digits than kMaxDigits (or decimals than
+    // kMaxScale).
     static std::optional<Decimal> parse(QStringView text);
     // Like parse, but empty or invalid text reads as 0 (entry fields, CSV).
     static Decimal parseOrZero(QStringView text);

@@ -1,9 +1,13 @@
 #include "Installation.h"
 
 #include "SqliteEngine.h"
+#include "TableLayer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace kovario {
 
@@ -64,7 +68,32 @@ std::unique_ptr<DataSession> Installation::open(const QString& home) {
     }
     auto session = std::make_unique<DataSession>(home, std::move(engine));
     session->applyAdsDef(params);
+    // Working copies left by sessions that were killed go at the next start.
+    removeDeadTemporaryCopies(session->tempDirectory());
     return session;
+}
+
+bool Installation::exists(const QString& home) {
+    return QFileInfo::exists(QDir(home).filePath(QStringLiteral("BASES/kovario.db"))) || hasAdsDef(home);
+}
+
+void Installation::restrictToGroup(const QString& home) {
+    auto fix = [](const QString& path, bool dir) {
+        const QByteArray p = QFile::encodeName(path);
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+        if (dir)
+            ::chmod(p.constData(), 02770);
+        else if (st.st_mode & 0060 || st.st_mode & 0007)  // owner-only files stay so
+            ::chmod(p.constData(), st.st_mode & 0060 ? 0660 : 0600);
+    };
+    fix(home, true);
+    QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        fix(path, it.fileInfo().isDir() && !it.fileInfo().isSymLink());
+    }
 }
 
 QStringList Installation::createTables(DataSession& session, const Catalogue& catalogue) {

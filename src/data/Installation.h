@@ -32,6 +32,13 @@ public:
     // that cannot be reached: the program shows its message and ends.
     static std::unique_ptr<DataSession> open(const QString& home);
 
+    // Whether `home` already holds an installation (its embedded database or ADS.DEF).
+    static bool exists(const QString& home);
+    // Makes the installation readable and writable by its owner and group only:
+    // directories 2770 (new files take the group), files 0660, private files kept
+    // as they are. Workstation users share that group.
+    static void restrictToGroup(const QString& home);
+
     // Creates the directories and every table of the catalogue that does not
     // exist yet (templates in PROFILE/); existing tables are left as they are.
     // Returns the names of the tables created.

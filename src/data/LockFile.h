@@ -14,6 +14,9 @@ public:
     static constexpr long long kOpenMarker = 0;
     static constexpr long long kFirstRecord = 1;
     static constexpr long long kRecordSpan = 1LL << 40;
+    // Held by the session using a temporary working copy, on the copy itself
+    // (far from the bytes the database library locks): free once it is gone.
+    static constexpr long long kOwnerMarker = 1LL << 42;
 
     explicit LockFile(const QString& path);  // throws DataError when it cannot be opened
     ~LockFile();

@@ -1,5 +1,8 @@
 #include "ProfileIni.h"
 
+#include "DataSession.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,21 +35,24 @@ bool keyOf(const QString& line, QString& key, QString& value) {
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
-namespace {
-QString& workstationOverride() {
-    static QString path;
-    return path;
-}
-}  // namespace
-
-void ProfileIni::setWorkstationPath(const QString& path) {
-    workstationOverride() = path;
+QString ProfileIni::installationFolder(const QString& home) {
+    const QFileInfo info(home);
+    const QString path = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    QString base;
+    for (QChar c : info.fileName())
+        if (c.isLetterOrNumber() || c == u'-' || c == u'_') base += c;
+    return (base.isEmpty() ? QStringLiteral("raiz") : base) + u'-' + QString::fromLatin1(hash);
 }
 
 QString ProfileIni::workstationPath() {
-    if (!workstationOverride().isEmpty()) return workstationOverride();
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.config");
+    // One file per installation of this user: a demo and a production
+    // installation never share printers or the last business unit.
+    if (DataSession::hasCurrent())
+        return QDir(dir).filePath(QStringLiteral("kovario/") + installationFolder(DataSession::current().home()) +
+                                  QStringLiteral("/VELLUMAR.INI"));
     return QDir(dir).filePath(QStringLiteral("kovario/VELLUMAR.INI"));
 }
 

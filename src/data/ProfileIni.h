@@ -11,12 +11,12 @@ class ProfileIni {
 public:
     static constexpr int kMaxValue = 1023;
     explicit ProfileIni(QString path) : path_(std::move(path)) {}
-    // VELLUMAR.INI in the user's configuration directory (XDG).
+    // VELLUMAR.INI of this user and the open installation, under the user's
+    // configuration directory (XDG): kovario/<installation folder>/.
     static ProfileIni workstation();
     static QString workstationPath();
-    // Another file stands for VELLUMAR.INI in this process (run-script keeps
-    // the settings of the installation it drives); empty: the user's again.
-    static void setWorkstationPath(const QString& path);
+    // The folder name of an installation: its directory's name and a hash of its path.
+    static QString installationFolder(const QString& home);
 
     const QString& path() const { return path_; }
     // The value, or `defaultValue` when the section or key is absent.

@@ -16,6 +16,7 @@ namespace {
     const QString msg = QStringLiteral("Error de base de datos (%1): %2")
                             .arg(what, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_BUSY) throw EngineBusy(msg);
+    if (db && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_UNIQUE) throw DuplicateKey(msg);
     throw DataError(msg);
 }
 
@@ -158,6 +159,199 @@ private:
     sqlite3_stmt* st_;
 };
 
+// Set reads over one table: a statement per form of read, prepared once and
+// kept; only the asked columns are read, sums are made by the engine.
+class SqliteSetReader {
+public:
+    SqliteSetReader(std::shared_ptr<SqliteConnection> conn, QString table, TableDefPtr def)
+        : conn_(std::move(conn)), table_(std::move(table)), def_(std::move(def)) {}
+    ~SqliteSetReader() {
+        for (auto& [k, c] : stmts_) sqlite3_finalize(c.st);
+    }
+
+    void rows(const SetPlan& plan, const SetRowSink& sink) {
+        Lease st(*this, plan.shape(false), [&] {
+            QString cols = QStringLiteral("_recno");
+            for (int f : plan.fields) cols += u',' + quoted(def_->fields()[f].name);
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                .arg(cols, table_, where(plan),
+                     plan.tag < 0 ? QStringLiteral("_recno")
+                                  : QStringLiteral("_k%1,_recno").arg(plan.tag));
+        });
+        bindWhere(st.get(), plan, 1);
+        SetRow row;
+        row.values.resize(plan.fields.size());
+        while (step(st.get())) {
+            row.recno = sqlite3_column_int64(st.get(), 0);
+            for (size_t i = 0; i < plan.fields.size(); ++i)
+                decodeInto(st.get(), int(i) + 1, plan.fields[i], row.values[i]);
+            if (!sink(row)) break;
+        }
+    }
+
+    std::vector<SetGroup> sums(const SetPlan& plan) {
+        const bool grouped = plan.groupWidth > 0;
+        Lease st(*this, plan.shape(true), [&] {
+            // Each sum in two parts (above and below 10^9) so that no total
+            // of 18-digit fields overflows 64 bits; joined exactly afterwards.
+            QString cols =
+                grouped ? QStringLiteral("substr(_k%1,1,?)").arg(plan.tag) : QStringLiteral("''");
+            cols += QStringLiteral(",count(*)");
+            for (int f : plan.sums) {
+                const QString c = quoted(def_->fields()[f].name);
+                cols += QStringLiteral(",sum(") + c + QStringLiteral("/1000000000),sum(") + c +
+                        QStringLiteral("%1000000000)");
+            }
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                .arg(cols, table_, where(plan),
+                     grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
+        });
+        int i = 1;
+        if (grouped) sqlite3_bind_int(st.get(), i++, plan.groupWidth);
+        bindWhere(st.get(), plan, i);
+        std::vector<SetGroup> out;
+        const Decimal billion(1000000000LL);
+        while (step(st.get())) {
+            SetGroup g;
+            g.key = text(st.get(), 0);
+            g.count = sqlite3_column_int64(st.get(), 1);
+            for (size_t k = 0; k < plan.sums.size(); ++k) {
+                const Decimal whole =
+                    Decimal(sqlite3_column_int64(st.get(), 2 + 2 * int(k))) * billion +
+                    Decimal(sqlite3_column_int64(st.get(), 3 + 2 * int(k)));
+                const int d = def_->fields()[plan.sums[k]].decimals;
+                g.sums.push_back((whole * Decimal::fromScaled(1, d)).round(d));
+            }
+            out.push_back(std::move(g));
+        }
+        return out;
+    }
+
+private:
+    struct Cached {
+        sqlite3_stmt* st = nullptr;
+        bool busy = false;
+    };
+
+    // The kept statement of a form, or a fresh one while an outer read of the
+    // same form (from inside its row callback) is still stepping it.
+    class Lease {
+    public:
+        template <class MakeSql>
+        Lease(SqliteSetReader& r, const QString& shape, MakeSql makeSql) {
+            Cached& c = r.stmts_[shape];
+            if (!c.st) c.st = r.conn_->prepare(makeSql());
+            if (c.busy) {
+                st_ = r.conn_->prepare(makeSql());
+                own_ = true;
+            } else {
+                c.busy = true;
+                cached_ = &c;
+                st_ = c.st;
+            }
+        }
+        ~Lease() {
+            if (own_) {
+                sqlite3_finalize(st_);
+                return;
+            }
+            sqlite3_reset(st_);
+            sqlite3_clear_bindings(st_);
+            cached_->busy = false;
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        sqlite3_stmt* get() const { return st_; }
+
+    private:
+        sqlite3_stmt* st_ = nullptr;
+        Cached* cached_ = nullptr;
+        bool own_ = false;
+    };
+
+    QString where(const SetPlan& plan) const {
+        QString w = QStringLiteral("_deleted=0");
+        if (plan.tag >= 0) {
+            // One lower and one upper bound on the key (the range merged with
+            // the starting point in the bound values), so the planner ranges
+            // over the tag's index.
+            const QString k = QStringLiteral("_k%1").arg(plan.tag);
+            w += QStringLiteral(" AND %1>=? AND %1<?").arg(k);
+            if (plan.from) w += QStringLiteral(" AND (%1,_recno)>=(?,?)").arg(k);
+        } else if (plan.from) {
+            w += QStringLiteral(" AND _recno>=?");
+        }
+        static const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
+        for (const SetCondition& c : plan.where)
+            w += QStringLiteral(" AND %1%2?")
+                     .arg(quoted(def_->fields()[c.field].name), QLatin1String(ops[int(c.op)]));
+        return w;
+    }
+
+    void bindText(sqlite3_stmt* st, int i, const QByteArray& u) {
+        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+
+    void bindWhere(sqlite3_stmt* st, const SetPlan& plan, int i) {
+        if (plan.tag >= 0) {
+            QString lo = plan.ranged ? plan.top : QString();
+            if (plan.from && plan.fromKey > lo) lo = plan.fromKey;
+            QByteArray hi = plan.ranged ? plan.bottom.toUtf8() : QByteArray();
+            hi.append(char(0xFF));  // above every key that begins with the bottom value
+            bindText(st, i++, lo.toUtf8());
+            bindText(st, i++, hi);
+            if (plan.from) {
+                bindText(st, i++, plan.fromKey.toUtf8());
+                sqlite3_bind_int64(st, i++, plan.fromRecno);
+            }
+        } else if (plan.from) {
+            sqlite3_bind_int64(st, i++, plan.fromRecno);
+        }
+        for (const SetCondition& c : plan.where) {
+            if (c.isText)
+                bindText(st, i++, c.text.toUtf8());
+            else
+                sqlite3_bind_int64(st, i++, c.integer);
+        }
+    }
+
+    bool step(sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail(conn_->db, rc, def_->name());
+    }
+
+    static QString text(sqlite3_stmt* st, int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                 sqlite3_column_bytes(st, c));
+    }
+
+    void decodeInto(sqlite3_stmt* st, int c, int field, Value& v) const {
+        const FieldDef& f = def_->fields()[field];
+        switch (f.type) {
+            case FieldType::Char:
+            case FieldType::Memo:
+                v = Value(text(st, c));
+                break;
+            case FieldType::Numeric:
+                v = Value(Decimal::fromScaled(sqlite3_column_int64(st, c), f.decimals));
+                break;
+            case FieldType::Date:
+                v = Value(decodeDate(sqlite3_column_text(st, c), sqlite3_column_bytes(st, c)));
+                break;
+            case FieldType::Logical:
+                v = Value(sqlite3_column_int(st, c) != 0);
+                break;
+        }
+    }
+
+    std::shared_ptr<SqliteConnection> conn_;
+    QString table_;
+    TableDefPtr def_;
+    std::map<QString, Cached> stmts_;
+};
+
 class SqliteTable : public EngineTable {
 public:
     SqliteTable(std::shared_ptr<SqliteConnection> conn, QString schema, TableDefPtr def, OpenMode mode,
@@ -174,6 +368,8 @@ public:
     ~SqliteTable() override {
         for (auto& [k, st] : stmts_) sqlite3_finalize(st);
     }
+
+    void holdOwnerMarker(std::unique_ptr<LockFile> owner) { owner_ = std::move(owner); }
 
     const TableDef& def() const override { return *def_; }
 
@@ -256,7 +452,7 @@ public:
         return true;
     }
 
-    long long appendBlank() override {
+    long long appendRow(const Row& row) override {
         checkWritable();
         sqlite3_stmt*& st = stmts_[-2];
         if (!st) {
@@ -272,15 +468,38 @@ public:
             }
             st = conn_->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table_, cols.join(u','), marks.join(u',')));
         }
-        Row blank;
-        blank.values = def_->blankRow();
-        {
+        auto insert = [&] {
             Stmt s(conn_->db, st);
-            bindRow(s, blank, 1);
+            bindRow(s, row, 1);
             s.step(def_->name());
+            return sqlite3_last_insert_rowid(conn_->db);
+        };
+        long long recno = 0;
+        if (!lock_) {
+            recno = insert();  // a private copy: nobody else sees it
+        } else {
+            // The record is locked before its insert commits, so no other
+            // session finds it unlocked; a lock that cannot be had undoes it.
+            conn_->exec(QStringLiteral("SAVEPOINT kov_append"));
+            try {
+                recno = insert();
+                if (!held_.count(recno) && !lock_->tryExclusive(LockFile::kFirstRecord + recno, 1))
+                    throw EngineBusy(QStringLiteral("El dato se encuentra bloqueado: %1/%2").arg(def_->name()).arg(recno));
+                held_.insert(recno);
+                conn_->exec(QStringLiteral("RELEASE kov_append"));
+            } catch (...) {
+                if (recno > 0 && held_.erase(recno) && !fileLocked_) lock_->release(LockFile::kFirstRecord + recno, 1);
+                try {
+                    conn_->exec(QStringLiteral("ROLLBACK TO kov_append"));
+                    conn_->exec(QStringLiteral("RELEASE kov_append"));
+                } catch (...) {
+                }
+                throw;
+            }
         }
+        held_.insert(recno);
         ++*generation_;
-        return sqlite3_last_insert_rowid(conn_->db);
+        return recno;
     }
 
     void write(const Row& row) override {
@@ -357,7 +576,17 @@ public:
 
     unsigned long long generation() const override { return *generation_; }
 
+    void readSet(const SetPlan& plan, const SetRowSink& sink) override {
+        setReader().rows(plan, sink);
+    }
+    std::vector<SetGroup> sumSet(const SetPlan& plan) override { return setReader().sums(plan); }
+
 private:
+    SqliteSetReader& setReader() {
+        if (!sets_) sets_ = std::make_unique<SqliteSetReader>(conn_, table_, def_);
+        return *sets_;
+    }
+
     void checkWritable() const {
         if (mode_.readOnly) throw DataError(QStringLiteral("%1 está abierta sólo para lectura").arg(def_->name()));
     }
@@ -384,7 +613,7 @@ private:
                 }
                 case FieldType::Memo: s.text(i, v.toText()); break;
                 case FieldType::Numeric:
-                    s.integer(i, v.toNumber().toScaled(fields[f].decimals).value_or(0));
+                    s.integer(i, storedNumber(v, fields[f]));
                     break;
                 case FieldType::Date: {
                     QDate d = v.toDate();
@@ -430,6 +659,7 @@ private:
         }
     }
 
+    std::unique_ptr<LockFile> owner_;  // a temporary copy's in-use marker, released last
     std::shared_ptr<SqliteConnection> conn_;
     QString schema_;
     TableDefPtr def_;
@@ -441,6 +671,7 @@ private:
     std::map<int, sqlite3_stmt*> stmts_;
     std::set<long long> held_;
     bool fileLocked_ = false;
+    std::unique_ptr<SqliteSetReader> sets_;
 };
 
 std::shared_ptr<SqliteConnection> openConnection(const QString& file, bool isPrivate) {
@@ -475,6 +706,13 @@ void createIn(SqliteConnection& conn, const QString& schema, const TableDef& def
                                quoted(def.name()))
                           .arg(t));
         }
+        // Unique tags: one record per key among those not deleted.
+        for (size_t t = 0; t < def.tags().size(); ++t)
+            if (def.tags()[t].unique && !def.isTemplate())
+                conn.exec(QStringLiteral("CREATE UNIQUE INDEX %1.%2 ON %3(_k%4) WHERE _deleted=0")
+                              .arg(schema, quoted(def.name() + QStringLiteral("__") + def.tags()[t].name + QStringLiteral("_U")),
+                                   quoted(def.name()))
+                              .arg(t));
         sqlite3_stmt* st = conn.prepare(QStringLiteral("INSERT OR REPLACE INTO %1._kov_tables(name,def) VALUES(?1,?2)").arg(schema));
         {
             Stmt s(conn.db, st);
@@ -522,7 +760,12 @@ std::shared_ptr<EngineTable> SqliteEngine::createPrivate(const QString& filePath
     auto conn = openConnection(filePath, true);
     if (!structureIn(*conn, QStringLiteral("main"), def.name())) createIn(*conn, QStringLiteral("main"), def);
     auto stored = structureIn(*conn, QStringLiteral("main"), def.name());
-    return std::make_shared<SqliteTable>(conn, QStringLiteral("main"), stored, OpenMode{false, false}, nullptr);
+    // The copy is marked as in use for as long as this session has it open.
+    auto owner = std::make_unique<LockFile>(filePath);
+    owner->tryExclusive(LockFile::kOwnerMarker, 1);
+    auto table = std::make_shared<SqliteTable>(conn, QStringLiteral("main"), stored, OpenMode{false, false}, nullptr);
+    table->holdOwnerMarker(std::move(owner));
+    return table;
 }
 
 bool SqliteEngine::tableExists(const QString& location, const QString& name) {
@@ -547,10 +790,12 @@ TableDefPtr SqliteEngine::structure(const QString& location, const QString& name
 }
 
 void SqliteEngine::createTable(const QString& location, const TableDef& def) {
+    forgetReader(location, def.name());
     createIn(*conn_, conn_->schemaFor(location), def);
 }
 
 void SqliteEngine::dropTable(const QString& location, const QString& name) {
+    forgetReader(location, name);
     const QString schema = conn_->schemaFor(location);
     checkIdent(name);
     conn_->exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(schema, quoted(name.toUpper())));
@@ -572,6 +817,24 @@ std::shared_ptr<EngineTable> SqliteEngine::open(const QString& location, const Q
     const bool ok = mode.shared ? lock->tryShared(LockFile::kOpenMarker, 1) : lock->tryExclusive(LockFile::kOpenMarker, 1);
     if (!ok) throw EngineBusy(QStringLiteral("No se puede abrir archivo: %1").arg(def->name()));
     return std::make_shared<SqliteTable>(conn_, schema, def, mode, std::move(lock));
+}
+
+std::shared_ptr<EngineTable> SqliteEngine::reader(const QString& location, const QString& name) {
+    const QString key = SqliteConnection::normLocation(location) + u'|' + name.trimmed().toUpper();
+    auto it = readers_.find(key);
+    if (it != readers_.end()) return it->second;
+    const QString schema = conn_->schemaFor(location);
+    TableDefPtr def = structureIn(*conn_, schema, name.trimmed());
+    if (!def)
+        throw DataError(
+            QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
+    auto t = std::make_shared<SqliteTable>(conn_, schema, def, OpenMode{true, true}, nullptr);
+    readers_[key] = t;
+    return t;
+}
+
+void SqliteEngine::forgetReader(const QString& location, const QString& name) {
+    readers_.erase(SqliteConnection::normLocation(location) + u'|' + name.trimmed().toUpper());
 }
 
 void SqliteEngine::begin() { conn_->exec(QStringLiteral("BEGIN IMMEDIATE")); }

@@ -7,6 +7,8 @@
 
 #include "StorageEngine.h"
 
+#include <map>
+
 namespace kovario {
 
 struct SqliteConnection;
@@ -34,12 +36,17 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    std::shared_ptr<EngineTable> reader(const QString& location, const QString& name) override;
 
     // The raw connection, for the benchmarks' baseline.
     void* rawHandle() const;
 
 private:
+    void forgetReader(const QString& location, const QString& name);
+
     std::shared_ptr<SqliteConnection> conn_;
+    // Set-read tables by location and name, dropped before the connection.
+    std::map<QString, std::shared_ptr<EngineTable>> readers_;
 };
 
 }  // namespace kovario

@@ -6,6 +6,7 @@
 // transactions' lock rules live above it, in the table layer.
 
 #include "DataError.h"
+#include "SetPlan.h"
 #include "TableDef.h"
 
 #include <QDateTime>
@@ -20,6 +21,20 @@ class EngineBusy : public DataError {
 public:
     using DataError::DataError;
 };
+
+// A write met a unique tag: another record that is not deleted has the key.
+// Nothing of the write is stored.
+class DuplicateKey : public DataError {
+public:
+    using DataError::DataError;
+};
+
+// A number as the engines store it: scaled to the field's decimals in 64 bits;
+// one that does not fit is refused, never stored as another number.
+inline long long storedNumber(const Value& v, const FieldDef& f) {
+    if (auto n = v.toNumber().toScaled(f.decimals)) return *n;
+    throw DataError(QStringLiteral("El valor %1 no cabe en el campo %2").arg(v.toNumber().toString(), f.name));
+}
 
 struct Row {
     long long recno = 0;
@@ -71,8 +86,11 @@ public:
     // The record with that number, deleted or not; false when it does not exist.
     virtual bool read(long long recno, Row& out) = 0;
 
-    // Writes throw EngineBusy while another process holds the database.
-    virtual long long appendBlank() = 0;
+    // Writes throw EngineBusy while another process holds the database, and
+    // DuplicateKey when they meet a unique tag.
+    // Inserts a record with its values and locks it as one write: no other
+    // session ever sees it blank or unlocked. Returns its record number.
+    virtual long long appendRow(const Row& row) = 0;
     virtual void write(const Row& row) = 0;
     virtual void setDeleted(long long recno, bool deleted) = 0;
 
@@ -95,6 +113,12 @@ public:
     // Changes whenever this process writes the table; cached reads older than
     // the current generation are read again.
     virtual unsigned long long generation() const = 0;
+
+    // Set reads: one statement over the tag's key column with only the fields
+    // asked for (large sets from a server in batches), deleted records
+    // excluded, rows in key order; sums and counts made by the engine.
+    virtual void readSet(const SetPlan& plan, const SetRowSink& sink);
+    virtual std::vector<SetGroup> sumSet(const SetPlan& plan);
 };
 
 class StorageEngine {
@@ -121,6 +145,11 @@ public:
 
     // The server's clock, when the engine has one.
     virtual std::optional<QDateTime> serverNow() { return std::nullopt; }
+
+    // A table for set reads only, kept by the engine between reads: it takes
+    // no open marker or lock (each set read is one statement, answered from a
+    // consistent state of the table). Throws DataError when the table does not exist.
+    virtual std::shared_ptr<EngineTable> reader(const QString& location, const QString& name);
 };
 
 }  // namespace kovario

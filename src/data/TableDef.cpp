@@ -40,9 +40,16 @@ void TableDef::addField(FieldDef f) {
     fields_.push_back(std::move(f));
 }
 
-void TableDef::addTag(const QString& name, const QString& expression) {
+bool TableDef::hasUniqueTag() const {
+    for (const TagDef& t : tags_)
+        if (t.unique) return true;
+    return false;
+}
+
+void TableDef::addTag(const QString& name, const QString& expression, bool unique) {
     if (tagPos(name) >= 0) throw DataError(QStringLiteral("Índice duplicado en %1: %2").arg(name_, name));
     tags_.push_back(compileTag(name.toUpper(), expression));
+    tags_.back().unique = unique;
 }
 
 TagDef TableDef::compileTag(const QString& name, const QString& expression) const {
@@ -142,7 +149,7 @@ QString TableDef::serialize() const {
     out << (template_ ? QStringLiteral("T") : QStringLiteral("B"));
     for (const FieldDef& f : fields_)
         out << QStringLiteral("F %1 %2 %3 %4").arg(f.name).arg(QChar(char(f.type))).arg(f.width).arg(f.decimals);
-    for (const TagDef& t : tags_) out << QStringLiteral("I %1 %2").arg(t.name, t.expression);
+    for (const TagDef& t : tags_) out << QStringLiteral("%1 %2 %3").arg(QChar(t.unique ? u'U' : u'I')).arg(t.name, t.expression);
     return out.join(u'\n');
 }
 
@@ -155,9 +162,9 @@ TableDef TableDef::deserialize(const QString& name, const QString& text) {
             const QStringList p = line.split(u' ');
             if (p.size() < 5) throw DataError(QStringLiteral("Estructura dañada de %1").arg(name));
             def.addField({p[1], FieldType(p[2].at(0).toLatin1()), p[3].toInt(), p[4].toInt()});
-        } else if (line.startsWith(u"I ")) {
+        } else if (line.startsWith(u"I ") || line.startsWith(u"U ")) {
             const int sp = line.indexOf(u' ', 2);
-            def.addTag(line.mid(2, sp - 2), line.mid(sp + 1));
+            def.addTag(line.mid(2, sp - 2), line.mid(sp + 1), line.startsWith(u'U'));
         }
     }
     return def;

@@ -37,6 +37,9 @@ struct TagDef {
     QString expression;  // e.g. "NEGOCIO+STR(CODIGO,4)"
     std::vector<KeyPart> parts;
     int keyWidth = 0;
+    // No two records that are not deleted share the key: the engine keeps a
+    // unique index on it (tables of BASES/, never temporary copies).
+    bool unique = false;
 };
 
 
@@ -56,7 +59,8 @@ public:
 
     // Throws DataError on a duplicate or malformed name.
     void addField(FieldDef f);
-    void addTag(const QString& name, const QString& expression);
+    void addTag(const QString& name, const QString& expression, bool unique = false);
+    bool hasUniqueTag() const;
 
     int fieldPos(const QString& name) const;  // -1 when absent (case-insensitive)
     int tagPos(const QString& name) const;    // -1 when absent

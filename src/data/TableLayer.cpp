@@ -1,14 +1,16 @@
 #include "TableLayer.h"
 
 #include "Clock.h"
+#include "LockFile.h"
 #include "SqliteEngine.h"
 #include "Text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -92,6 +94,34 @@ void removeTempFiles(const QString& path) {
                              path + QStringLiteral("-shm"), stem + QStringLiteral(".CDX"), stem + QStringLiteral(".FPT")})
         QFile::remove(f);
 }
+
+}  // namespace
+
+int removeDeadTemporaryCopies(const QString& directory) {
+    QDir dir(directory);
+    int removed = 0;
+    // File times are the system's: compared with the system's time.
+    const QDateTime recent = Clock::systemNow().addSecs(-60);
+    static const QRegularExpression copyName(QStringLiteral("^T\\d{7}\\.[A-Za-z0-9]{1,3}$"));
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files)) {
+        if (!copyName.match(fi.fileName()).hasMatch() || fi.isSymLink()) continue;
+        // A copy just made may not carry its marker yet.
+        if (fi.lastModified() > recent) continue;
+        bool dead = false;
+        try {
+            LockFile probe(fi.filePath());
+            dead = probe.tryExclusive(LockFile::kOwnerMarker, 1);
+        } catch (const DataError&) {
+            continue;
+        }
+        if (!dead) continue;
+        removeTempFiles(fi.filePath());
+        ++removed;
+    }
+    return removed;
+}
+
+namespace {
 
 void flushAll(DataSession& s) {
     for (WDBTABLE* t : s.openTables()) t->flush();
@@ -177,6 +207,9 @@ bool LOCK_FOR_MODIFY(WDBTABLE* t, bool skip) {
     const bool ok = s.waitFor([&] { return t->RLock(); },
                               [&] { return QStringLiteral("El dato se encuentra bloqueado: %1").arg(t->Alias); }, 1,
                               [&] { return QStringLiteral("El dato se encuentra bloqueado: %1/%2").arg(t->Alias).arg(t->RecNo()); });
+    // Inside a transaction the lock belongs to it from now on: commit or
+    // rollback releases it, whatever path the caller leaves by.
+    if (ok && s.XADSTRANS) s.registerLock(*t);
     // The words of the record leave the dictionary once it is ours to change.
     if (ok && t->SEARCH_TXT && s.lockHook) s.lockHook(*t, LockEvent::BeforeLock);
     return ok;
@@ -185,7 +218,18 @@ bool LOCK_FOR_MODIFY(WDBTABLE* t, bool skip) {
 void UNLOCK_FOR_MODIFY(WDBTABLE* t, bool skip) {
     if (skip || !t) return;
     DataSession& s = DataSession::current();
-    t->flush();
+    if (!s.XADSTRANS) {
+        // A write that fails or is cancelled still releases the record.
+        try {
+            t->flush();
+        } catch (...) {
+            t->discardChanges();
+            t->engine().unlockAll();
+            throw;
+        }
+    } else {
+        t->flush();
+    }
     if (t->SEARCH_TXT && s.lockHook && !t->Deleted() && !t->Eof()) s.lockHook(*t, LockEvent::AfterUnlock);
     if (s.XADSTRANS) {
         // Inside a transaction the lock is kept until commit or rollback.
@@ -205,10 +249,10 @@ bool ADD_NEW_REC(WDBTABLE* t) {
 
 void UNLOCK_NEW_REC(WDBTABLE* t) { UNLOCK_FOR_MODIFY(t); }
 
-bool START_TRANSACTION(int style, int id) {
+bool START_TRANSACTION(int style, int id, bool always) {
     DataSession& s = DataSession::current();
     if (s.XADSTRANS) return false;
-    if (!s.embedded()) {
+    if (!s.embedded() && !always) {
         const bool byId = id > 0 && id <= s.XADS_TS.size() && s.XADS_TS.at(id - 1) == u'1';
         if (!s.alwaysTransactions() && !byId) return false;
     }
@@ -250,7 +294,7 @@ void ROLLBACK_TRANSACTION() {
     writeRollbackLog(s);
 }
 
-Transaction::Transaction(int id, int style) { opened_ = START_TRANSACTION(style, id); }
+Transaction::Transaction(int id, int style, bool always) { opened_ = START_TRANSACTION(style, id, always); }
 
 Transaction::~Transaction() {
     if (!opened_ || done_) return;
@@ -352,6 +396,11 @@ void DUP_FILE(const QString& directory, const QString& newName, const QString& t
     TableDef copy = TableDef::deserialize(newName.trimmed().left(8).toUpper(), def->serialize());
     copy.setTemplate(false);
     s.engine().createTable(cleanDirectory(directory), copy);
+}
+
+// Where USE finds a table (the user's sub-database first); set reads use it too.
+QString USE_LOCATION(const QString& name, const UseOptions& options) {
+    return locationFor(DataSession::current(), name.trimmed().left(8).toUpper(), options);
 }
 
 }  // namespace kovario

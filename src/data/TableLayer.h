@@ -26,6 +26,10 @@ WDBTABLE* USE(const void* owner, const QString& name, const QString& tag = QStri
 // temporary working copy with its companions. Ignores nullptr.
 void KILLTABLA(WDBTABLE* table, bool force = false);
 void CLEAR_FILEBAG();
+// Removes the temporary working copies in `directory` (with their companions)
+// whose session is gone: killed or ended without closing them. Copies in use,
+// and those made within the last minute, stay. Returns how many were removed.
+int removeDeadTemporaryCopies(const QString& directory);
 
 // The write pattern: lock or append, assign fields, release. Each waits as long
 // as needed (cancellable by the user) and returns false when the wait was cancelled.
@@ -37,7 +41,8 @@ inline void UNLOCK_NEW(WDBTABLE* table) { UNLOCK_NEW_REC(table); }
 
 // Transactions. START_TRANSACTION returns whether it opened one (a call inside
 // an open transaction, or one the settings leave off, opens nothing).
-bool START_TRANSACTION(int style = 2, int id = 0);
+// `always` opens one on every engine whatever ADS.DEF says (all-or-nothing loads).
+bool START_TRANSACTION(int style = 2, int id = 0, bool always = false);
 void END_TRANSACTION();
 void ROLLBACK_TRANSACTION();
 
@@ -45,7 +50,7 @@ void ROLLBACK_TRANSACTION();
 // so no early return or exception leaves half a save.
 class Transaction {
 public:
-    explicit Transaction(int id = 0, int style = 2);
+    explicit Transaction(int id = 0, int style = 2, bool always = false);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -29,8 +29,11 @@ QString DTOS(const QDate& d) {
 }
 
 QDate STOD(const QString& s) {
-    if (s.trimmed().size() != 8) return QDate();
-    return QDate(s.left(4).toInt(), s.mid(4, 2).toInt(), s.mid(6, 2).toInt());
+    const QString t = s.trimmed();
+    if (t.size() != 8) return QDate();
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return QDate();
+    return QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
 }
 
 QString DTOC(const QDate& d) {
@@ -44,6 +47,15 @@ QString DTOC(const QDate& d) {
 QDate CTOD(const QString& s) {
     const QStringList parts = s.trimmed().split(u'/');
     if (parts.size() != 3) return QDate();
+    // Digits only: day and month of one or two, the year of two or four.
+    auto digits = [](const QString& p, int lo, int hi) {
+        if (p.size() < lo || p.size() > hi) return false;
+        for (QChar c : p)
+            if (c < u'0' || c > u'9') return false;
+        return true;
+    };
+    if (!digits(parts[0], 1, 2) || !digits(parts[1], 1, 2) || !(digits(parts[2], 2, 2) || digits(parts[2], 4, 4)))
+        return QDate();
     bool okD = false, okM = false, okY = false;
     int d = parts[0].toInt(&okD), m = parts[1].toInt(&okM), y = parts[2].toInt(&okY);
     if (!okD || !okM || !okY) return QDate();

@@ -226,7 +226,10 @@ const FieldDef& WDBTABLE::field(int pos) const {
 }
 
 int WDBTABLE::posOf(const QString& name) const {
+    for (const auto& [n, p] : positions_)
+        if (n == name) return p;
     const int p = FieldPos(name);
+    if (p > 0 && positions_.size() < 64) positions_.emplace_back(name, p);
     if (p <= 0) throw DataError(QStringLiteral("%1: campo inexistente %2").arg(Name, name));
     return p;
 }
@@ -252,7 +255,7 @@ bool WDBTABLE::Log(const QString& name) const { return current_.values[posOf(nam
 
 void WDBTABLE::checkWrite() const {
     if (eof_) throw DataError(QStringLiteral("%1: no hay registro actual para modificar").arg(Name));
-    if (!table_->exclusive() && !table_->holdsRecord(current_.recno))
+    if (!appending_ && !table_->exclusive() && !table_->holdsRecord(current_.recno))
         throw DataError(QStringLiteral("%1: se requiere bloquear el registro %2 antes de modificarlo")
                             .arg(Alias)
                             .arg(current_.recno));
@@ -312,40 +315,67 @@ void WDBTABLE::FieldPut(const QString& name, const Value& value) { FieldPut(posO
 
 // ------------------------------------------------------------------- records
 
-long long WDBTABLE::RecNo() const { return eof_ ? table_->lastRec() + 1 : current_.recno; }
+long long WDBTABLE::RecNo() const {
+    // A pending append takes its number when it is written.
+    if (appending_) const_cast<WDBTABLE*>(this)->flush();
+    return eof_ ? table_->lastRec() + 1 : current_.recno;
+}
 long long WDBTABLE::LastRec() const { return table_->lastRec(); }
 long long WDBTABLE::RecCount() const { return table_->recCount(); }
 
 void WDBTABLE::flush() {
-    if (!dirty_ || !table_) return;
+    if (!(dirty_ || appending_) || !table_) return;
     // Written even when the wait is cancelled later: a write that cannot get the
     // database keeps the buffer so that nothing typed is lost silently.
-    const bool ok = session_.waitFor(
-        [&] {
-            table_->write(current_);
-            return true;
-        },
-        [&] { return QStringLiteral("El dato se encuentra bloqueado: %1").arg(Alias); }, 1,
-        [&] { return QStringLiteral("El dato se encuentra bloqueado: %1/%2").arg(Alias).arg(current_.recno); });
+    bool ok = false;
+    try {
+        ok = session_.waitFor(
+            [&] {
+                if (appending_) {
+                    current_.recno = table_->appendRow(current_);
+                    appending_ = false;
+                    // The new record's lock is the open transaction's to release.
+                    if (session_.XADSTRANS) session_.registerLock(*this);
+                } else {
+                    table_->write(current_);
+                }
+                return true;
+            },
+            [] { return QStringLiteral("Base de datos ocupada por otra estación"); }, 1,
+            [] { return QStringLiteral("Base de datos ocupada por otra estación"); });
+    } catch (const DuplicateKey&) {
+        // The write is refused whole: an append is dropped, a change forgotten
+        // and the record shown as stored.
+        dirty_ = false;
+        if (appending_) {
+            appending_ = false;
+            becomePhantom();
+        } else {
+            Row stored;
+            if (table_->read(current_.recno, stored)) current_ = std::move(stored);
+        }
+        throw;
+    }
     if (!ok) throw DataError(QStringLiteral("No se pudo grabar el registro %1 de %2").arg(current_.recno).arg(Name));
     dirty_ = false;
     if (tag_ >= 0) key_ = table_->def().keyOf(tag_, current_.values);
 }
 
-void WDBTABLE::discardChanges() { dirty_ = false; }
+void WDBTABLE::discardChanges() {
+    dirty_ = false;
+    if (appending_) {  // the append never reached the table
+        appending_ = false;
+        becomePhantom();
+    }
+}
 
+// The new record lives in the buffer until its first write, which inserts it
+// with its fields and its lock in one step: no blank record is ever stored.
 bool WDBTABLE::Append() {
     flush();
-    long long recno = 0;
-    try {
-        recno = table_->appendBlank();
-    } catch (const EngineBusy&) {
-        return false;
-    }
-    table_->tryLockRecord(recno);
     current_ = Row();
-    current_.recno = recno;
     current_.values = table_->def().blankRow();
+    appending_ = true;
     key_ = tag_ >= 0 ? table_->def().keyOf(tag_, current_.values) : QString();
     eof_ = bof_ = found_ = false;
     ahead_.clear();
@@ -392,7 +422,7 @@ void WDBTABLE::Unlock() {
     table_->unlockAll();
 }
 
-bool WDBTABLE::HoldsLock() const { return !eof_ && table_->holdsRecord(current_.recno); }
+bool WDBTABLE::HoldsLock() const { return !eof_ && (appending_ || table_->holdsRecord(current_.recno)); }
 
 void WDBTABLE::Zap() {
     discardChanges();

@@ -51,6 +51,7 @@ public:
     void SetScope(const QString& top, const QString& bottom);
     void SetScope(const QString& prefix) { SetScope(prefix, prefix); }
     void ClearScope();
+    const Scope& CurrentScope() const { return scope_; }
 
     // Fields, by 1-based position or by name (case-insensitive).
     int FCount() const;
@@ -77,7 +78,9 @@ public:
     long long LastRec() const;
     long long RecCount() const;
     bool Deleted() const { return current_.deleted; }
-    bool Append();  // one attempt; the new blank record is current and locked
+    // The new blank record is current and locked; it is stored with its fields
+    // at the first write (release, commit, move), never blank before.
+    bool Append();
     void Delete();
     void Recall();
     void Commit();
@@ -122,6 +125,7 @@ private:
     bool bof_ = false;
     bool found_ = false;
     bool dirty_ = false;
+    bool appending_ = false;  // an appended record not yet stored
 
     // Read-ahead along the current tag.
     std::vector<FetchedRow> ahead_;
@@ -130,6 +134,10 @@ private:
     bool aheadEnd_ = false;
     unsigned long long aheadGen_ = 0;
     int batch_ = 1;
+
+    // Field positions of the names asked so far (walks ask the same few names
+    // for every record).
+    mutable std::vector<std::pair<QString, int>> positions_;
 };
 
 }  // namespace kovario

@@ -2,6 +2,10 @@
 
 #include "FrontEnd.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 
 namespace kovario {
@@ -15,6 +19,17 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         if (!handler || !handler(QString::fromLocal8Bit(e.what()), where)) exit(1);
         return false;
     }
+}
+
+void installSpanish(QApplication& app) {
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    QLocale::setDefault(spanish);
+    auto* qt = new QTranslator(&app);
+    if (qt->load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    else
+        delete qt;
 }
 
 }  // namespace kovario

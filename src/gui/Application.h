@@ -12,4 +12,8 @@ class Application : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Spanish throughout: the default locale (month and day names, numbers) and
+// Qt's own Spanish catalogue for its standard dialogs when the system has it.
+void installSpanish(QApplication& app);
+
 }  // namespace kovario

@@ -2,6 +2,8 @@
 
 #include "Browse.h"
 #include "FrontEnd.h"
+#include "ProfileIni.h"
+#include "WDBTABLE.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +21,14 @@ public:
     explicit KeyTable(GridView* owner) : QTableWidget(owner), owner_(owner) {}
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override { owner_->typeKey(e->key(), e->text()); }
+    void keyPressEvent(QKeyEvent* e) override {
+        // Tab and Shift+Tab still move the focus out of the grid.
+        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+            QTableWidget::keyPressEvent(e);
+            return;
+        }
+        owner_->typeKey(e->key(), e->text());
+    }
     void wheelEvent(QWheelEvent* e) override {
         owner_->typeKey(e->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down, QString());
     }
@@ -29,6 +38,7 @@ private:
 };
 
 constexpr int kDefaultRows = 10;
+const QString kWidths = QStringLiteral("ANCHOS");
 
 }  // namespace
 
@@ -50,6 +60,25 @@ GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->verticalHeader()->hide();
+    // One line of text per row, the last column taking what is left.
+    table_->setWordWrap(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setMinimumSectionSize(table_->fontMetrics().height() + 4);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!refreshing_ && sized_) widthsChanged_ = true;
+    });
+    // A resize or maximise fills the rows that now fit, at once.
+    table_->viewport()->installEventFilter(this);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (!browse_) return;
+        browse_->clickRow(row, visibleRows());
+        refresh();
+        if (rowAction()) rowAction()(*this, RowAction::Main);
+    });
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     // Three positions: top, somewhere in between, end; the table is never counted.
     bar_->setRange(0, 2);
@@ -81,9 +110,73 @@ GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)
     });
 }
 
+GridView::~GridView() { saveWidths(); }
+
+std::function<bool(GridView&, GridView::RowAction)>& GridView::rowAction() {
+    static std::function<bool(GridView&, RowAction)> action;
+    return action;
+}
+
+QString GridView::settingsKey() const {
+    // The nearest named ancestor that is not a control id nor Qt's own part:
+    // the window made from the template.
+    QString screen;
+    for (const QWidget* p = parentWidget(); p && screen.isEmpty(); p = p->parentWidget()) {
+        bool number = false;
+        p->objectName().toInt(&number);
+        if (!p->objectName().isEmpty() && !number && !p->objectName().startsWith(QStringLiteral("qt_")))
+            screen = p->objectName();
+    }
+    return screen + u'.' + objectName();
+}
+
 void GridView::setBrowse(Browse* b) {
     browse_ = b;
+    sized_ = false;
+    columns_ = -1;
     refresh();
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == table_->viewport() && e->type() == QEvent::Resize) refresh();
+    return QWidget::eventFilter(watched, e);
+}
+
+// Widths from each column's picture (or field) and heading; the mark column
+// as narrow as its mark; then the widths the user dragged last time.
+void GridView::sizeColumns() {
+    if (!browse_) return;
+    QHeaderView* header = table_->horizontalHeader();
+    const QFontMetrics fm = table_->fontMetrics();
+    const int cw = fm.averageCharWidth();
+    int col = 0;
+    if (browse_->hasMarkColumn()) table_->setColumnWidth(col++, fm.horizontalAdvance(QStringLiteral("999")) + 12);
+    WDBTABLE* t = browse_->table();
+    for (const BrowseColumn& c : browse_->columns()) {
+        int chars = 12;
+        if (!c.picture.isEmpty()) {
+            chars = int(c.picture.size());
+        } else if (t && !c.field.isEmpty()) {
+            if (const int pos = t->FieldPos(c.field); pos > 0) {
+                const FieldDef& f = t->DBStruct()[size_t(pos - 1)];
+                chars = f.type == FieldType::Date ? 8 : f.type == FieldType::Logical ? 1 : f.type == FieldType::Memo ? 30 : f.width;
+            }
+        }
+        chars = std::clamp(chars, 2, 50);
+        const int heading = header->fontMetrics().horizontalAdvance(c.heading) + 16;
+        table_->setColumnWidth(col++, std::max(chars * cw + 12, heading));
+    }
+    if (const QString saved = ProfileIni::workstation().read(kWidths, settingsKey()); !saved.isEmpty())
+        header->restoreState(QByteArray::fromBase64(saved.toLatin1()));
+    header->setStretchLastSection(true);
+    sized_ = true;
+}
+
+void GridView::saveWidths() {
+    if (!widthsChanged_ || !browse_) return;
+    widthsChanged_ = false;
+    ProfileIni::workstation().write(kWidths, settingsKey(),
+                                    QString::fromLatin1(table_->horizontalHeader()->saveState().toBase64()));
 }
 
 int GridView::visibleRows() const {
@@ -92,10 +185,6 @@ int GridView::visibleRows() const {
     return rh > 0 && h > rh ? std::max(1, h / rh) : kDefaultRows;
 }
 
-void GridView::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    refresh();
-}
 
 void GridView::refresh() {
     if (!browse_ || refreshing_) return;
@@ -107,6 +196,10 @@ void GridView::refresh() {
     if (marks) heads.prepend(browse_->markHeading());
     table_->setColumnCount(int(heads.size()));
     table_->setHorizontalHeaderLabels(heads);
+    if (!sized_ || columns_ != int(heads.size())) {
+        columns_ = int(heads.size());
+        sizeColumns();
+    }
     table_->setRowCount(int(rows.size()));
     const auto& palette = browse_->palette();
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -158,6 +251,16 @@ void GridView::typeKey(int key, const QString& text) {
     case Qt::Key_End: browse_->goBottom(n); break;
     case Qt::Key_Left: browse_->setCurrentColumn(browse_->currentColumn() - 1); break;
     case Qt::Key_Right: browse_->setCurrentColumn(browse_->currentColumn() + 1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (rowAction() && rowAction()(*this, RowAction::Main)) return;
+        break;
+    case Qt::Key_Insert:
+        if (rowAction() && rowAction()(*this, RowAction::Add)) return;
+        break;
+    case Qt::Key_Delete:
+        if (rowAction() && rowAction()(*this, RowAction::Delete)) return;
+        break;
     default:
         if (!text.isEmpty() && text[0].isPrint()) browse_->typeKey(text[0]);
         else if (key == Qt::Key_C && text == QStringLiteral("\x03")) browse_->runMenu(QStringLiteral("Guardar Dato p/Búsqueda"));

@@ -4,6 +4,8 @@
 
 #include <QTableWidget>
 
+#include <functional>
+
 class QScrollBar;
 
 namespace kovario {
@@ -13,6 +15,7 @@ class Browse;
 class GridView : public QWidget {
 public:
     explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
     void setBrowse(Browse* b);
     Browse* browse() const { return browse_; }
     void refresh();
@@ -21,16 +24,29 @@ public:
     // Keys typed while the grid has the focus (navigation or quick search).
     void typeKey(int key, const QString& text);
 
+    // The row operations of the screen a grid belongs to: Enter or a double
+    // click runs its main one, Insert "Agregar", Delete "Borrar". The main
+    // window installs it; false when the screen has no such operation.
+    enum class RowAction { Main, Add, Delete };
+    static std::function<bool(GridView&, RowAction)>& rowAction();
+    // The key the widths are remembered by: window (template) and grid id.
+    QString settingsKey() const;
+
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void scrolled(int value);
+    void sizeColumns();
+    void saveWidths();
 
     Browse* browse_ = nullptr;
     QTableWidget* table_;
     QScrollBar* bar_;
     bool refreshing_ = false;
+    bool sized_ = false;
+    bool widthsChanged_ = false;
+    int columns_ = -1;
 };
 
 }  // namespace kovario

@@ -1,6 +1,11 @@
 #include "MainWindow.h"
 
 #include "Bitmaps.h"
+#include "DataSession.h"
+#include "FrontEnd.h"
+#include "GridView.h"
+#include "MenuTree.h"
+#include "ProfileIni.h"
 #include "LogViewers.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
@@ -16,7 +21,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -36,6 +46,7 @@ MainWindow::MainWindow(ShellApp& shell, QtFrontEnd& fe) : shell_(shell), fe_(fe)
 }
 
 MainWindow::~MainWindow() {
+    GridView::rowAction() = nullptr;
     qApp->removeEventFilter(this);
     fe_.setMdiArea(nullptr);
     shell_.setHost(nullptr);
@@ -45,8 +56,12 @@ void MainWindow::start(bool fade) {
     buildToolbar();
     auto* status = statusBar();
     status->showMessage(QStringLiteral("Ready"));
-    for (const char* pane : {"INS", "NUM", "CAPS"})
-        status->addPermanentWidget(new QLabel(QString::fromLatin1(pane)));
+    for (const char* pane : {"INS", "NUM", "CAPS"}) {
+        auto* l = new QLabel(QString::fromLatin1(pane));
+        l->setObjectName(QString::fromLatin1(pane));
+        status->addPermanentWidget(l);
+    }
+    updateKeyboardState(nullptr);
     menuChanged(0, nullptr);
     unitChanged(Session::current().XU_COMP);
     shell_.startTimers();
@@ -61,15 +76,73 @@ void MainWindow::start(bool fade) {
     // Activity for the inactivity lock, right-clicks on menu items for capture mode.
     qApp->installEventFilter(this);
 
+    // Enter or a double click on a grid row, Insert and Delete: the screen's operations.
+    GridView::rowAction() = [this](GridView& grid, GridView::RowAction what) { return gridRowAction(grid, int(what)); };
+
     const Session& session = Session::current();
     // The main window replaces the splash window.
     fe_.closeSplash();
-    if (fade && session.XDOTRANSPARENCY == 1 && session.XREMOTE_SESSION == 0) {
-        fadeIn(this);
+    if (fade && session.XDOTRANSPARENCY == 1 && session.XREMOTE_SESSION == 0) fadeIn(this);
+    // The geometry of the last session of this user on this installation,
+    // unless it no longer fits the screen.
+    const QByteArray saved =
+        QByteArray::fromBase64(ProfileIni::workstation().read(QStringLiteral("VENTANAS"), objectName()).toLatin1());
+    if (!saved.isEmpty() && restoreGeometry(saved) && screen() &&
+        screen()->availableGeometry().contains(frameGeometry()))
+        show();
+    else
         showMaximized();
-    } else {
-        showMaximized();
+}
+
+// The status bar's INS, NUM and CAPS: shown while on, greyed while off.
+// The lock keys' states follow their presses (a display server is not asked).
+void MainWindow::updateKeyboardState(QKeyEvent* e) {
+    if (e && !e->isAutoRepeat()) {
+        if (e->key() == Qt::Key_CapsLock) capsLock_ = !capsLock_;
+        if (e->key() == Qt::Key_NumLock) numLock_ = !numLock_;
+        if (e->key() == Qt::Key_Insert && qobject_cast<QLineEdit*>(QApplication::focusWidget())) insert_ = !insert_;
+        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z && !e->text().isEmpty()) {
+            // A letter tells the caps lock's state (Shift inverts it).
+            const bool upper = e->text()[0].isUpper();
+            capsLock_ = (e->modifiers() & Qt::ShiftModifier) ? !upper : upper;
+        }
     }
+    const std::pair<const char*, bool> panes[] = {{"INS", insert_}, {"NUM", numLock_}, {"CAPS", capsLock_}};
+    for (const auto& [name, on] : panes)
+        if (auto* l = statusBar()->findChild<QLabel*>(QString::fromLatin1(name))) l->setEnabled(on);
+}
+
+void MainWindow::saveGeometryForNextTime() {
+    ProfileIni::workstation().write(QStringLiteral("VENTANAS"), objectName(), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+bool MainWindow::gridRowAction(GridView& grid, int what) {
+    // The screen whose window holds this grid, and its operation for the key.
+    for (WDIAG* screen : openScreens()) {
+        Form* f = screen->form();
+        const int id = grid.objectName().toInt();
+        if (!f || !f->hasControl(id) || f->grid(id) != grid.browse()) continue;
+        static const QStringList mainOps{QStringLiteral("Modificar"), QStringLiteral("Ver"), QStringLiteral("Consultar"),
+                                         QStringLiteral("Editar")};
+        for (const MenuOperation& op : shell_.editOperations(screen->screenId())) {
+            if (op.separator()) continue;
+            const bool fits = what == int(GridView::RowAction::Add)      ? op.title.startsWith(QStringLiteral("Agregar"))
+                              : what == int(GridView::RowAction::Delete) ? op.title.startsWith(QStringLiteral("Borrar"))
+                                                                         : std::any_of(mainOps.begin(), mainOps.end(), [&](const QString& m) {
+                                                                               return op.title.startsWith(m);
+                                                                           });
+            if (!fits) continue;
+            if (MenuTree::isRight(op.id) && Session::current().GET_RIGHTS(op.id)) return true;  // greyed
+            const int opId = op.id;
+            QTimer::singleShot(0, this, [this, screen, opId] {
+                for (WDIAG* open : openScreens())
+                    if (open == screen) shell_.runOperation(screen, opId);
+            });
+            return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 void MainWindow::buildToolbar() {
@@ -226,16 +299,46 @@ void MainWindow::menuChanged(int screenId, WDIAG* screen) {
     for (size_t i = 1; i < popups.size(); ++i) addPopup(popups[i]);
 
     QMenu* windows = bar->addMenu(QStringLiteral("Ventanas"));
-    connect(windows->addAction(QStringLiteral("Cascada")), &QAction::triggered, mdi_,
-            &QMdiArea::cascadeSubWindows);
-    connect(windows->addAction(QStringLiteral("Comparativo")), &QAction::triggered, mdi_,
-            &QMdiArea::tileSubWindows);
-    windows->addAction(QStringLiteral("Acomodar Iconos"));
-    connect(windows->addAction(QStringLiteral("Cerrar Todos")), &QAction::triggered, mdi_,
-            &QMdiArea::closeAllSubWindows);
+    windows->setObjectName(QStringLiteral("Ventanas"));
+    // The arrangements, then one entry per open window (the active one ticked).
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+        windows->clear();
+        connect(windows->addAction(QStringLiteral("Cascada")), &QAction::triggered, mdi_,
+                &QMdiArea::cascadeSubWindows);
+        connect(windows->addAction(QStringLiteral("Comparativo")), &QAction::triggered, mdi_,
+                &QMdiArea::tileSubWindows);
+        connect(windows->addAction(QStringLiteral("Acomodar Iconos")), &QAction::triggered, this, [this] {
+            for (QMdiSubWindow* sub : mdi_->subWindowList())
+                if (sub->isMinimized()) sub->showMinimized();  // the icons line up again
+        });
+        connect(windows->addAction(QStringLiteral("Cerrar Todos")), &QAction::triggered, mdi_,
+                &QMdiArea::closeAllSubWindows);
+        const auto subs = mdi_->subWindowList();
+        if (!subs.isEmpty()) windows->addSeparator();
+        int n = 0;
+        for (QMdiSubWindow* sub : subs) {
+            QAction* a = windows->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+            a->setCheckable(true);
+            a->setChecked(sub == mdi_->activeSubWindow());
+            QPointer<QMdiSubWindow> target(sub);
+            connect(a, &QAction::triggered, this, [this, target] {
+                if (!target) return;
+                if (target->isMinimized()) target->showNormal();
+                mdi_->setActiveSubWindow(target);
+            });
+        }
+    });
+    windows->addAction(QStringLiteral("Cascada"));  // filled when shown
 
     QMenu* about = bar->addMenu(QStringLiteral("Acerca de"));
-    about->addAction(QStringLiteral("Acerca &de"));
+    connect(about->addAction(QStringLiteral("Acerca &de")), &QAction::triggered, this, [] {
+        const DataSession& d = DataSession::current();
+        MESSAGE_BOX(QStringLiteral("KOVARIO %1\rTime Share VELLUMAR\r\rMotor de datos: %2\rInstalación: %3")
+                        .arg(QCoreApplication::applicationVersion(),
+                             d.embedded() ? QStringLiteral("SQLite (integrado)") : QStringLiteral("PostgreSQL (servidor)"),
+                             QDir::toNativeSeparators(d.home())),
+                    QStringLiteral("Acerca de"), MB_INFO);
+    });
     connect(about->addAction(QStringLiteral("ADS Config.")), &QAction::triggered, this, [] { ADS_xINFO(); });
 }
 
@@ -253,6 +356,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::quit(int exitCode) {
+    if (isVisible()) saveGeometryForNextTime();
     leaving_ = true;
     if (inactivity_) inactivity_->stop();
     close();
@@ -291,14 +395,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonPress: {
-            // The right button released over a menu item, or pressed on the
-            // frame afterwards, acts on the item highlighted last: its capture
-            // mark, or (for a supervisor) its usage view.
+            // The right button released over an item of the main menu acts on
+            // it: its capture mark, or (for a supervisor) its usage view. A
+            // right click anywhere else is the clicked widget's own (a grid's
+            // or an edit box's context menu).
             const auto* me = static_cast<QMouseEvent*>(e);
-            const bool overMenu = qobject_cast<QMenu*>(watched) && e->type() == QEvent::MouseButtonRelease;
-            const bool onFrame = watched == this && e->type() == QEvent::MouseButtonPress;
+            auto* menu = qobject_cast<QMenu*>(watched);
+            const bool overMenu = menu && e->type() == QEvent::MouseButtonRelease && menu->activeAction() &&
+                                  menu->activeAction()->menu() == nullptr &&
+                                  menu->activeAction()->data().toInt() == highlighted_;
             const Session& s = Session::current();
-            if (me->button() == Qt::RightButton && (overMenu || onFrame) && highlighted_ > 0 &&
+            if (me->button() == Qt::RightButton && overMenu && highlighted_ > 0 &&
                 (s.captureMode || s.XSUPERACCESS == 1)) {
                 const int id = highlighted_;
                 // The bar is rebuilt: not from inside the menu's own event.
@@ -309,6 +416,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             break;
         }
         case QEvent::KeyPress:
+            updateKeyboardState(static_cast<QKeyEvent*>(e));
+            restartInactivity();
+            break;
         case QEvent::Wheel:
             restartInactivity();
             break;

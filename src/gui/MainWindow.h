@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -57,6 +58,10 @@ class MainWindow : public QMainWindow, public ShellHost {
     void buildToolbar();
     void addNode(QMenu* into, const MenuNode& node);
     void restartInactivity();
+    void saveGeometryForNextTime();
+    // What: a GridView::RowAction.
+    bool gridRowAction(class GridView& grid, int what);
+    void updateKeyboardState(QKeyEvent* e);
 
     ShellApp& shell_;
     QtFrontEnd& fe_;
@@ -69,6 +74,7 @@ class MainWindow : public QMainWindow, public ShellHost {
     QTimer* inactivity_ = nullptr;
     bool leaving_ = false;
     int highlighted_ = 0;  // option id of the menu item highlighted last
+    bool insert_ = true, numLock_ = true, capsLock_ = false;
 };
 
 }  // namespace kovario

@@ -3,7 +3,12 @@
 #include "FrontEnd.h"
 #include "PrintRender.h"
 
+#include "DataSession.h"
+
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPrinterInfo>
@@ -33,11 +38,16 @@ PreviewWindow::PreviewWindow(PageDocument& doc, QWidget* parent) : QDialog(paren
         bar->addWidget(b);
         return b;
     };
+    button(QStringLiteral("|< Primera"), [this] { showPage(1); });
     button(QStringLiteral("<< Anterior"), [this] { showPage(current_ - 1); });
     button(QStringLiteral("Siguiente >>"), [this] { showPage(current_ + 1); });
+    button(QStringLiteral("Última >|"), [this] { showPage(int(doc_.pages.size())); });
+    button(QStringLiteral("Acercar (+)"), [this] { setZoom(zoom_ * 1.25); });
+    button(QStringLiteral("Alejar (-)"), [this] { setZoom(zoom_ / 1.25); });
     mark_ = button(QStringLiteral("Marcar Página"), [this] { toggleMark(); });
     button(QStringLiteral("Imprimir Página"), [this] { printPages(false); });
     button(QStringLiteral("Imprimir Todo"), [this] { printPages(true); });
+    button(QStringLiteral("Guardar como PDF"), [this] { saveAsPdf(); });
     button(QStringLiteral("Cerrar"), [this] { accept(); });
     status_ = new QLabel(this);
     bar->addWidget(status_);
@@ -52,7 +62,14 @@ PreviewWindow::PreviewWindow(PageDocument& doc, QWidget* parent) : QDialog(paren
     layout->addWidget(scroll_);
     new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { showPage(current_ + 1); });
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { showPage(current_ - 1); });
-    resize(doc.orient == 2 ? QSize(1100, 800) : QSize(850, 1000));
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this, [this] { showPage(1); });
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this, [this] { showPage(int(doc_.pages.size())); });
+    new QShortcut(QKeySequence(Qt::Key_Plus), this, [this] { setZoom(zoom_ * 1.25); });
+    new QShortcut(QKeySequence(Qt::Key_Minus), this, [this] { setZoom(zoom_ / 1.25); });
+    // As large as the page asks, never beyond the screen.
+    QSize size = doc.orient == 2 ? QSize(1100, 800) : QSize(850, 1000);
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - QSize(16, 48));
+    resize(size);
     showPage(1);
 }
 
@@ -62,11 +79,33 @@ void PreviewWindow::showPage(int page) {
     const Page& p = doc_.pages[size_t(current_ - 1)];
     // 80 dots per inch at zoom 1: a letter page fits the screen's height.
     page_->setPixmap(QPixmap::fromImage(pageImage(p, doc_.geometry, 80 * zoom_)));
-    status_->setText(QStringLiteral("Página %1 de %2%3")
+    status_->setText(QStringLiteral("Página %1 de %2%3  %4%")
                          .arg(current_)
                          .arg(doc_.pages.size())
-                         .arg(p.marked ? QStringLiteral("  (marcada)") : QString()));
+                         .arg(p.marked ? QStringLiteral("  (marcada)") : QString())
+                         .arg(qRound(zoom_ * 100)));
     mark_->setText(p.marked ? QStringLiteral("Desmarcar Página") : QStringLiteral("Marcar Página"));
+}
+
+void PreviewWindow::setZoom(double zoom) {
+    zoom_ = std::clamp(zoom, 0.3, 4.0);
+    showPage(current_);
+}
+
+void PreviewWindow::saveAsPdf() {
+    const QString dir = DataSession::hasCurrent() ? QDir(DataSession::current().home()).filePath(QStringLiteral("TEMP"))
+                                                  : QDir::homePath();
+    QString name = doc_.name.trimmed().isEmpty() ? QStringLiteral("Listado") : doc_.name.trimmed();
+    name.replace(u'/', u'_');
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como PDF"),
+                                                      QDir(dir).filePath(name + QStringLiteral(".pdf")),
+                                                      QStringLiteral("Documentos PDF (*.pdf)"));
+    if (file.isEmpty()) return;
+    if (writePdf(doc_, file))
+        MESSAGE_BOX(QStringLiteral("Archivo generado: ") + QDir::toNativeSeparators(file), QStringLiteral("Aviso"), MB_INFO);
+    else
+        MESSAGE_BOX(QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(file), QStringLiteral("Error"),
+                    MB_ERROR);
 }
 
 void PreviewWindow::toggleMark() {

@@ -20,6 +20,10 @@ public:
     int currentPage() const { return current_; }  // 1..
     void showPage(int page);
     void toggleMark();
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);  // 0.3 to 4
+    // Writes every page to a PDF the user names ("Guardar como PDF").
+    void saveAsPdf();
     // Prints the current page or every page on a printer chosen from the list.
     void printPages(bool all);
     QLabel* pageLabel() const { return page_; }

@@ -3,8 +3,11 @@
 #include "PrintPreview.h"
 #include "PrinterDialog.h"
 #include "SafeFile.h"
+#include "FrontEnd.h"
 
 #include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPageLayout>
@@ -188,6 +191,9 @@ void installQtPrintServices() {
         return std::make_unique<PrinterTarget>(c.printer, job.nCopies);
     };
     s.preview = [](PageDocument& doc) { showPreview(doc); };
+    UiGlobals::get().openFile = [](const QString& file) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    };
 }
 
 }  // namespace kovario

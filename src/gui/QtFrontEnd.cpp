@@ -5,6 +5,8 @@
 #include "DialogTemplate.h"
 #include "EditAids.h"
 #include "NumericEntry.h"
+#include "ProfileIni.h"
+#include "FormLayout.h"
 #include "GridView.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QRegularExpression>
 #include <QKeySequence>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSplashScreen>
 #include <QTimer>
 #include <algorithm>
@@ -36,6 +39,35 @@
 #include <QVBoxLayout>
 
 namespace kovario {
+
+// A caption that accepts the window's record ("&Aceptar", "OK", "Grabar").
+bool isAcceptCaption(QString text) {
+    text.remove(u'&');
+    text = text.trimmed().toUpper();
+    return text == u"ACEPTAR" || text == u"OK" || text == u"GRABAR" || text == u"GUARDAR";
+}
+
+bool isLeaveCaption(QString text) {
+    text.remove(u'&');
+    text = text.trimmed().toUpper();
+    return text == u"SALIR" || text == u"CERRAR";
+}
+
+// Lets a window close only when `allow` says so.
+class CloseGuard : public QObject {
+public:
+    CloseGuard(QObject* parent, std::function<bool()> allow) : QObject(parent), allow_(std::move(allow)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close && !allow_()) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> allow_;
+};
 
 // A window or modal dialog made from a template: one widget per control id,
 // laid out top to bottom (a label and the field after it share a row), the
@@ -59,64 +91,52 @@ public:
         }
         aids_ = new EditAids(fe_, w_);
         w_->setWindowTitle(t.caption);
-        auto* outer = new QVBoxLayout(w_);
-        auto* main = new QFormLayout;
-        QFormLayout* form = main;
-        auto* buttonRows = new QVBoxLayout;
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttonRows->addLayout(buttons);
-        outer->addLayout(main);
-        // Tab pages: one form per page inside a tab widget placed where the
-        // first page's controls begin.
-        std::vector<QFormLayout*> pageForms;
-        if (!t.pages.empty()) {
-            tabs_ = new QTabWidget;
-            for (const PageDef& p : t.pages) {
-                auto* page = new QWidget;
-                pageForms.push_back(new QFormLayout(page));
-                tabs_->addTab(page, p.title);
-            }
-            outer->addWidget(tabs_, 1);
-        }
-        QLabel* pending = nullptr;
+        FormParts parts;
         QButtonGroup* radios = nullptr;
         using K = ControlDef::Kind;
-        for (const ControlDef& c : t.controls) {
-            QFormLayout* target = c.page > 0 ? pageForms[c.page - 1] : main;
-            if (target != form) {
-                if (pending) form->addRow(pending);
-                pending = nullptr;
-                form = target;
-            }
+        for (const ControlDef& c : t_.controls) {
             QWidget* widget = nullptr;
             switch (c.kind) {
             case K::Label:
-            case K::Static: {
-                auto* l = new QLabel(c.text);
-                widget = l;
-                if (c.kind == K::Label && c.id == -1) {
-                    if (pending) form->addRow(pending);
-                    pending = l;
-                    continue;
-                }
-                break;
-            }
+            case K::Static: widget = new QLabel(c.text); break;
             case K::Edit: {
                 auto* e = new QLineEdit(c.text);
-                if (c.width > 0) e->setMaxLength(c.width);
+                if (c.width > 0) {
+                    e->setMaxLength(c.width);
+                    // As wide as its characters (a long field at least forty),
+                    // short fields keep to their size in a form.
+                    const int cw = e->fontMetrics().averageCharWidth();
+                    const int chars = std::min(c.width, 40) + 1;
+                    e->setMinimumWidth(std::min(chars, 12) * cw + 14);
+                    if (c.width <= 20) e->setMaximumWidth(chars * cw + 14);
+                    else e->setMinimumWidth(chars * cw + 14);
+                }
                 e->setReadOnly(c.readOnly);
                 if (c.password) e->setEchoMode(QLineEdit::Password);
                 else aids_->watch(e);
                 const int id = c.id;
-                QObject::connect(e, &QLineEdit::textEdited, e, [this, id] { h_.edited(*this, id); });
-                // In a screen window Enter in an edit box posts the box's id (a
-                // dialog keeps Enter for its default button).
-                if (!dialog_) QObject::connect(e, &QLineEdit::returnPressed, e, [this, id] { h_.command(*this, id); });
+                QObject::connect(e, &QLineEdit::textEdited, e, [this, id] {
+                    dirty_ = true;
+                    h_.edited(*this, id);
+                });
+                // In a screen window Enter in an edit box posts the box's id;
+                // when the screen has nothing for it, the default button acts
+                // (a dialog's own default button takes Enter directly).
+                if (!dialog_)
+                    QObject::connect(e, &QLineEdit::returnPressed, e, [this, id] {
+                        if (!h_.command(*this, id) && !closed_) pressDefault();
+                    });
                 widget = e;
                 break;
             }
-            case K::Memo: widget = new QPlainTextEdit(c.text); break;
+            case K::Memo: {
+                auto* m = new QPlainTextEdit(c.text);
+                QObject::connect(m, &QPlainTextEdit::textChanged, m, [this] {
+                    if (!settingText_) dirty_ = true;
+                });
+                widget = m;
+                break;
+            }
             case K::Picture: {
                 auto* l = new QLabel;
                 const QPixmap p = installationBitmap(c.text);
@@ -129,30 +149,34 @@ public:
             }
             case K::Button: {
                 auto* b = new QPushButton(c.text);
-                if (c.newRow && buttons->count() > 1) {
-                    buttons = new QHBoxLayout;
-                    buttons->addStretch();
-                    buttonRows->addLayout(buttons);
-                }
                 if (c.points > 0) {
                     QFont f = b->font();
                     f.setPointSize(c.points);
                     b->setFont(f);
                 }
                 const int id = c.id;
+                b->setObjectName(QString::number(id));
                 QObject::connect(b, &QPushButton::clicked, b, [this, id] { h_.command(*this, id); });
-                if (id == IDOK && dialog_) b->setDefault(true);
+                // The first button is the default one, unless it leaves the window.
+                if (id == IDOK && (dialog_ || !isLeaveCaption(c.text))) b->setDefault(true);
+                if (!dialog_) b->setAutoDefault(false);
                 // A caption such as "F12: Buscar" names the function key that presses it.
                 static const QRegularExpression fkey(QStringLiteral("^F([1-9]|1[0-2]):"));
                 if (const auto m = fkey.match(c.text); m.hasMatch())
                     b->setShortcut(QKeySequence(Qt::Key_F1 + m.captured(1).toInt() - 1));
-                buttons->addWidget(b);
+                parts.buttons.push_back({b, c.newRow});
                 controls_[c.id] = b;
                 continue;
             }
-            case K::Check: widget = new QCheckBox(c.text); break;
+            case K::Check: {
+                auto* b = new QCheckBox(c.text);
+                QObject::connect(b, &QCheckBox::clicked, b, [this] { dirty_ = true; });
+                widget = b;
+                break;
+            }
             case K::Radio: {
                 auto* r = new QRadioButton(c.text);
+                QObject::connect(r, &QRadioButton::clicked, r, [this] { dirty_ = true; });
                 if (!radios) radios = new QButtonGroup(w_);
                 radios->addButton(r);
                 widget = r;
@@ -168,41 +192,54 @@ public:
             case K::Combo: {
                 // Choosing an entry posts the combo's id, like a click on a list.
                 auto* cb = new QComboBox;
+                cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                cb->setMinimumContentsLength(12);
                 const int id = c.id;
-                QObject::connect(cb, &QComboBox::activated, cb, [this, id] { h_.command(*this, id); });
+                QObject::connect(cb, &QComboBox::activated, cb, [this, id] {
+                    dirty_ = true;
+                    h_.command(*this, id);
+                });
                 widget = cb;
                 break;
             }
             case K::Grid: {
                 auto* g = new GridView;
-                // A grid inside an editor shows several rows however small the dialog.
-                if (dialog_) g->setMinimumHeight(g->fontMetrics().height() * 12);
+                // A grid shows several rows however small its window.
+                g->setMinimumHeight(g->fontMetrics().height() * (dialog_ ? 12 : 8));
+                parts.listScreen = parts.listScreen || (!dialog_ && c.page == 0);
                 widget = g;
                 break;
             }
             }
             if (c.kind != K::Radio) radios = nullptr;
-            widget->setObjectName(QString::number(c.id));
+            if (c.id != -1) widget->setObjectName(QString::number(c.id));
             if (c.points > 0) {
                 QFont f = widget->font();
                 f.setPointSize(c.points);
                 widget->setFont(f);
             }
-            controls_[c.id] = widget;
-            if (pending) {
-                form->addRow(pending, widget);
-                pending = nullptr;
-            } else if (c.kind == K::Grid && c.page == 0) {
-                outer->addWidget(widget, 1);
-            } else {
-                form->addRow(widget);
-            }
+            if (c.id != -1) controls_[c.id] = widget;
+            parts.controls.push_back({&c, widget});
         }
-        if (pending) form->addRow(pending);
-        outer->addLayout(buttonRows);
+        tabs_ = layOutForm(w_, t_, parts, fe_.workArea(modal));
+        if (!dialog_) {
+            // A screen window that edits a record (it has "Aceptar") asks before
+            // its unsaved changes are lost; Esc closes it like its frame's button.
+            hasOk_ = t_.control(IDOK) && t_.control(IDOK)->kind == K::Button && isAcceptCaption(t_.control(IDOK)->text);
+            w_->installEventFilter(new CloseGuard(w_, [this] {
+                if (closed_ || !dirty_ || !hasOk_) return true;
+                return MESSAGE_BOX(QStringLiteral("¿Desea salir sin grabar los cambios?"), QStringLiteral("Atención"),
+                                   MB_QUESTION_YESNO) == IDYES;
+            }));
+            auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), w_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            QObject::connect(esc, &QShortcut::activated, w_, [this] {
+                if (QWidget* f = frame()) f->close();
+            });
+        }
         QObject::connect(w_, &QObject::destroyed, [this] { windowGone(); });
         if (dialog_) QObject::connect(dialog_, &QDialog::rejected, [this] { closed_ = true; });
         fe_.forms().push_back(this);
+        w_->resize(openingSize(w_, fe_.workArea(modal)));
         w_->show();
     }
     ~QtForm() override {
@@ -274,7 +311,11 @@ public:
             }
         }
         else if (auto* l = as<QLabel>(id)) l->setText(text);
-        else if (auto* m = as<QPlainTextEdit>(id)) m->setPlainText(text);
+        else if (auto* m = as<QPlainTextEdit>(id)) {
+            settingText_ = true;
+            m->setPlainText(text);
+            settingText_ = false;
+        }
         else if (auto* b = as<QAbstractButton>(id)) b->setText(text);
     }
     bool isEnabled(int id) const override { return widget(id) && widget(id)->isEnabled(); }
@@ -389,6 +430,14 @@ public:
         }
     }
     FormHandler* handler() const override { return &h_; }
+    // Enter in a screen window: its default button, as in a dialog.
+    void pressDefault() {
+        for (QPushButton* b : w_ ? w_->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+                b->click();
+                return;
+            }
+    }
     QWidget* window() const { return w_; }
     // A screen's window is minimised inside the main window's area.
     QWidget* frame() const {
@@ -411,6 +460,9 @@ private:
     std::map<int, QWidget*> controls_;
     bool closed_ = false;
     bool gone_ = false;
+    bool dirty_ = false;  // the user changed a field
+    bool settingText_ = false;
+    bool hasOk_ = false;
 };
 
 QtFrontEnd::QtFrontEnd() {
@@ -455,17 +507,59 @@ void QtFrontEnd::forget(QtForm* f) {
     forgetFocus(f);
 }
 
+namespace {
+
+const QString kPlaces = QStringLiteral("VENTANAS");
+
+QRect rememberedPlace(const QString& screen) {
+    const QStringList v = ProfileIni::workstation().read(kPlaces, screen).split(u',');
+    if (v.size() != 4) return {};
+    return QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+}
+
+// Writes a screen window's place when it closes, for the next time it opens.
+class PlaceKeeper : public QObject {
+public:
+    PlaceKeeper(QString screen, QObject* parent) : QObject(parent), screen_(std::move(screen)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Close)
+            if (auto* w = qobject_cast<QWidget*>(watched); w && !w->isMinimized() && !w->isMaximized()) {
+                const QRect r = w->geometry();
+                ProfileIni::workstation().write(kPlaces, screen_,
+                                                QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+            }
+        return false;
+    }
+
+private:
+    QString screen_;
+};
+
+}  // namespace
+
 std::unique_ptr<Form> QtFrontEnd::openWindow(const DialogTemplate& t, FormHandler& handler) {
     auto f = std::make_unique<QtForm>(*this, t, handler, false);
     if (mdi_ && f->window()) {
         QMdiSubWindow* sub = mdi_->addSubWindow(f->window());
         sub->setAttribute(Qt::WA_DeleteOnClose);
         f->window()->show();
+        // Where this user left this screen on this installation, unless it no
+        // longer fits; else never larger than the main window's area (the
+        // page scrolls instead).
+        const QRect area(QPoint(0, 0), mdi_->viewport()->size());
+        const QRect saved = rememberedPlace(t.name);
+        if (saved.isValid() && area.contains(saved))
+            sub->setGeometry(saved);
+        else
+            sub->resize(openingSize(sub, area.size()));
+        sub->installEventFilter(new PlaceKeeper(t.name, sub));
         sub->show();
         mdi_->setActiveSubWindow(sub);
     }
     return f;
 }
+
+QSize QtFrontEnd::workArea(bool modal) const { return kovario::workArea(modal ? nullptr : mdi_); }
 
 void QtFrontEnd::setMdiArea(QMdiArea* area) {
     mdi_ = area;
@@ -490,6 +584,7 @@ void fadeIn(QWidget* w) {
         w->setWindowOpacity(std::min(1.0, *step * 10 / 255.0));
         if (*step >= 25) {
             w->setWindowOpacity(1.0);
+            steps->stop();
             steps->deleteLater();
         }
     });
@@ -569,8 +664,14 @@ void QtFrontEnd::stopTimer(int id) {
     unscheduleTimer(id);
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
-    it->second->deleteLater();
+    // Stopped and disconnected at once: a deferred delete waits for the outer
+    // event loop, and a nested modal loop would otherwise keep firing it into
+    // its destroyed owner.
+    QTimer* t = it->second;
     timers_.erase(it);
+    t->stop();
+    QObject::disconnect(t, nullptr, nullptr, nullptr);
+    t->deleteLater();
 }
 
 void QtFrontEnd::fireTimers() {

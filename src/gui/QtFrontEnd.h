@@ -55,6 +55,8 @@ public:
     // activation tells the screen, which installs its operations in the bar.
     void setMdiArea(QMdiArea* area);
     QMdiArea* mdiArea() const { return mdi_; }
+    // The area a new screen window (or a modal dialog) may fill.
+    QSize workArea(bool modal) const;
     std::vector<QtForm*>& forms() { return forms_; }
 
   protected:

@@ -7,6 +7,8 @@
 #include "Picture.h"
 #include "PrinterFunction.h"
 #include "SafeFile.h"
+#include "SetRead.h"
+#include "Text.h"
 #include "WDBTABLE.h"
 
 #include <QDir>
@@ -81,13 +83,13 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title, 
     job.START_PAGE();
     job.runHeader(header);
     long long rows = 0;
-    for (; !t->Eof() && job.Can_Print; t->Skip()) {
+    auto printRow = [&](const std::function<Value(size_t)>& cell) {
         job.NEXT_PAGE(header);
         font();
         const double row = job.PRow + 1;
         for (size_t i = 0; i < columns.size(); ++i) {
             const BrowseColumn& c = columns[i];
-            const Value v = c.compute ? c.compute(*t) : t->FieldGet(c.field);
+            const Value v = cell(i);
             if (v.isNumber())
                 job.PRINTOUT(row, lay.cols[i], v, c.picture.isEmpty() ? numberPicture(v.toNumber(), lay.widths[i]) : c.picture);
             else if (c.align == 1)
@@ -96,6 +98,33 @@ long long LIST_BROWSE(Browse& grid, PrinterFunction& job, const QString& title, 
                 job.PRINTOUT(row, lay.cols[i], v.isDate() ? v : Value(TRANSFORM(v, c.picture)));
         }
         ++rows;
+    };
+    const bool computed = std::any_of(columns.begin(), columns.end(), [&](const BrowseColumn& c) {
+        return c.compute || t->FieldPos(c.field) <= 0;
+    });
+    if (!computed && !t->Eof()) {
+        // Only fields: one set read along the grid's order and scope.
+        QStringList names;
+        std::vector<int> charWidth;  // character fields read padded, as the grid shows them
+        for (const BrowseColumn& c : columns) {
+            names << c.field;
+            const FieldDef& f = t->DBStruct()[t->FieldPos(c.field) - 1];
+            charWidth.push_back(f.type == FieldType::Char ? f.width : 0);
+        }
+        SetRead r = SetRead::along(*t);
+        r.fields(names);
+        if (fromCurrent) r.from(t->CurrentKey(), t->RecNo());
+        r.forEach([&](const SetRow& row) {
+            printRow([&](size_t i) {
+                return charWidth[i] ? Value(PADR(row.Str(i), charWidth[i])) : row[i];
+            });
+            return job.Can_Print;
+        });
+    } else {
+        for (; !t->Eof() && job.Can_Print; t->Skip())
+            printRow([&](size_t i) {
+                return columns[i].compute ? columns[i].compute(*t) : t->FieldGet(columns[i].field);
+            });
     }
     job.END_PAGE();
     job.END_DOC();
@@ -115,7 +144,7 @@ QString DBF_OB(Browse& grid, const QString& title, const QString& fileName, cons
 }
 
 namespace {
-// "T" + seven digits from the seconds of the day + ".XLS", not yet taken in
+// "T" + seven digits from the seconds of the day + ".XLSX", not yet taken in
 // `dir` (the workbook itself is created exclusively when it is written).
 QString proposedName(const QString& dir) {
     long long n = Clock::now().time().msecsSinceStartOfDay() / 1000;
@@ -123,7 +152,7 @@ QString proposedName(const QString& dir) {
         const QString base = QStringLiteral("T%1").arg(n % 10000000, 7, 10, QChar(u'0'));
         if (!QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".XLS"))) &&
             !QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".XLSX"))))
-            return base + QStringLiteral(".XLS");
+            return base + QStringLiteral(".XLSX");
     }
     return {};
 }
@@ -174,10 +203,15 @@ int DBF_OB_DIALOG(Browse& grid, const QString& title) {
                         QStringLiteral("Error"), MB_ERROR);
             return 1;
         }
-        const QString file = DBF_OB(grid, title, name, folder, true);
+        // The whole scope of the grid, whatever row is current.
+        const QString file = DBF_OB(grid, title, name, folder, false);
         if (file.isEmpty()) return 1;  // the job told why
         MESSAGE_BOX(QStringLiteral("Archivo generado: ") + QDir::toNativeSeparators(file),
                     QStringLiteral("Aviso"), MB_INFO);
+        if (const auto& open = UiGlobals::get().openFile;
+            open && MESSAGE_BOX(QStringLiteral("¿Desea abrir el archivo?"), QStringLiteral("Aviso"),
+                                MB_QUESTION_YESNO) == IDYES)
+            open(file);
         EndDialog(f, IDOK);
         return 1;
     });

@@ -1,7 +1,5 @@
 #include "PredetScreen.h"
 
-#include "BitacoraPrint.h"
-#include "UsersPrint.h"
 #include "FrontEnd.h"
 #include "GridListing.h"
 #include "GridReports.h"
@@ -273,8 +271,6 @@ void registerPrintingScreens() {
                     });
     GridReports::get().print = [](Browse& grid) { PRINT_GRID(grid); };
     GridReports::get().exportSheet = [](Browse& grid) { EXPORT_GRID(grid); };
-    installBitacoraPrinter();
-    installUsersPrinters();
 }
 
 }  // namespace kovario

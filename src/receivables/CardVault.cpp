@@ -5,14 +5,19 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kovario {
 
 namespace {
 
 const QString kMarker = QStringLiteral("S1:");
+constexpr int kKeyFileMax = 256;  // a key file is 64 hex digits and a line end
 
 QString keyPath() {
     QSettings ini(QDir(DataSession::current().home()).filePath(QStringLiteral("VELLUMAR.INI")),
@@ -20,13 +25,28 @@ QString keyPath() {
     return ini.value(QStringLiteral("SEGURIDAD/LLAVE_TARJETAS")).toString().trimmed();
 }
 
-// The key as raw bytes; empty when missing or malformed (never logged).
+// The key as raw bytes; empty when missing, malformed or not kept privately
+// (never logged). The file must be a regular file of this user that nobody
+// else may read or write, and is read only up to a small bound.
 QByteArray readKey() {
     const QString path = keyPath();
     if (path.isEmpty()) return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray key = QByteArray::fromHex(f.readAll().trimmed());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    struct stat st;
+    QByteArray text(kKeyFileMax + 1, '\0');
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+        st.st_size <= kKeyFileMax)
+        n = ::read(fd, text.data(), size_t(text.size()));
+    ::close(fd);
+    if (n < 0 || n > kKeyFileMax) {
+        sodium_memzero(text.data(), size_t(text.size()));
+        return {};
+    }
+    text.truncate(int(n));
+    const QByteArray key = QByteArray::fromHex(text.trimmed());
+    sodium_memzero(text.data(), size_t(text.size()));
     return key.size() == int(crypto_secretbox_KEYBYTES) ? key : QByteArray();
 }
 
@@ -82,12 +102,32 @@ bool CREA_LLAVE_TARJETAS(const QString& path) {
     if (!ready()) return false;
     QByteArray key(int(crypto_secretbox_KEYBYTES), '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const bool ok = f.write(key.toHex()) == key.size() * 2;
+    const QByteArray hex = key.toHex() + '\n';
     sodium_memzero(key.data(), size_t(key.size()));
+    // Owner read/write only from the moment it exists.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0) return false;
+    const bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, hex.constData(), size_t(hex.size())) == hex.size();
+    ::close(fd);
     return ok;
+}
+
+bool LLAVE_TARJETAS_NUEVA(const QString& path) {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        DataSession::current().ui().message(QStringLiteral("Error"),
+                                            QStringLiteral("Ya existe el archivo %1: no se reemplaza una llave").arg(path));
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!CREA_LLAVE_TARJETAS(absolute)) {
+        DataSession::current().ui().message(QStringLiteral("Error"), QStringLiteral("No se puede crear %1").arg(absolute));
+        return false;
+    }
+    QSettings ini(QDir(DataSession::current().home()).filePath(QStringLiteral("VELLUMAR.INI")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("SEGURIDAD/LLAVE_TARJETAS"), absolute);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 }  // namespace kovario

@@ -16,7 +16,11 @@ QString ABRE_TARJETA(const QString& sellado);
 // The masked number: one "*" per hidden digit and the last four digits.
 QString MASCARA_TARJETA(const QString& sellado);
 bool ES_SELLADA(const QString& valor);
-// Writes a new random key (owner read/write only) to `path`.
+// Writes a new random key (owner read/write only) to `path`. The key is read
+// back only from a regular file of this user that nobody else may read.
 bool CREA_LLAVE_TARJETAS(const QString& path);
+// Creates a key file where none exists and names it in the installation's
+// settings ([SEGURIDAD] LLAVE_TARJETAS); refuses an existing file with a message.
+bool LLAVE_TARJETAS_NUEVA(const QString& path);
 
 }  // namespace kovario

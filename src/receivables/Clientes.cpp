@@ -133,9 +133,10 @@ bool GRABA_CLIENTE(const void* owner, const QString& negocio, const DatosCliente
     TableRef b(owner, QStringLiteral("D_CLI_TS"), QStringLiteral("DET_CLIE8"));
     TableRef share(owner, QStringLiteral("F_SHARE"), QStringLiteral("F_SHARE"));
     if (!c || !b || !share) return false;
+    const QString taken = QStringLiteral("El codigo ya se encuentra asignado a otro cliente");
     const bool exists = c->Seek(unit + codigo);
     if (agregar && exists) {
-        say(kError, QStringLiteral("El codigo ya se encuentra asignado a otro cliente"));
+        say(kError, taken);
         return false;
     }
     if (!agregar && !exists) {
@@ -163,91 +164,103 @@ bool GRABA_CLIENTE(const void* owner, const QString& negocio, const DatosCliente
     const bool sinc2 = share->Found() && share->Num("SINC_DAT2") == Decimal(1);
 
     return guarded([&] {
-        Transaction tr;
-        if (agregar) {
-            if (!ADD_NEW_REC(c.get())) return false;
-            c->FieldPut("NEGOCIO", unit);
-        } else if (!LOCK_FOR_MODIFY(c.get())) {
-            return false;
-        }
-        c->FieldPut("CODIGO", codigo);
-        c->FieldPut("JURIDICA", d.juridica.trimmed());
-        c->FieldPut("NOMBRE", d.nombre.trimmed());
-        c->FieldPut("ESTADO", d.estado);
-        c->FieldPut("LEE_NOM", d.leeNom);
-        agregar ? UNLOCK_NEW_REC(c.get()) : UNLOCK_FOR_MODIFY(c.get());
-
-        if (!hasBranch) {
-            if (!ADD_NEW_REC(b.get())) return false;
-            b->FieldPut("NEGOCIO", unit);
-            b->FieldPut("CLIENTE", codigo);
-            b->FieldPut("CODIGO", "0001");
-            b->FieldPut("PRINCIPAL", "S");
-        } else if (!LOCK_FOR_MODIFY(b.get())) {
-            return false;
-        }
-        b->FieldPut("NOMBRE", d.nombre.trimmed());
-        for (int i = 0; i < 5; ++i) {
-            const TarjetaCliente& t = d.tarjetas[size_t(i)];
-            const bool used = !t.codPago.trimmed().isEmpty();
-            b->FieldPut(pagoField(i), used ? t.codPago.trimmed() : QString());
-            b->FieldPut(numField(i), numeros[size_t(i)]);
-            b->FieldPut(vencField(i), used ? t.vence.trimmed() : QString());
-            b->FieldPut(nomField(i), used ? t.nombre.trimmed() : QString());
-        }
-        const bool usedC = !d.cobro.codPago.trimmed().isEmpty();
-        b->FieldPut("COD_PAGOC", usedC ? d.cobro.codPago.trimmed() : QString());
-        b->FieldPut("NUM_TARJC", numeroC);
-        b->FieldPut("VENC_TARJC", usedC ? d.cobro.vence.trimmed() : QString());
-        b->FieldPut("NOM_TARJC", usedC ? d.cobro.nombre.trimmed() : QString());
-        if (d.codTarjC) b->FieldPut("COD_TARJC", d.codTarjC->trimmed());
-        if (d.monTarjC) b->FieldPut("MON_TARJC", d.monTarjC->trimmed());
-        if (!modTarje) {
-            b->FieldPut("TARJ_PRINC", d.tarjPrinc);
-        } else {
-            b->FieldPut("T_PRIMA", d.tPrima);
-            b->FieldPut("T_MANTE", d.tMante);
-            b->FieldPut("T_FINAN", d.tFinan);
-        }
-        b->FieldPut("COBRO_AUT", d.cobroAut);
-        for (int i = 0; i < 6; ++i) b->FieldPut(telField(i), d.telefonos[size_t(i)].trimmed());
-        b->FieldPut("DIRECCION1", d.direccion1.trimmed());
-        b->FieldPut("DIRECCION2", d.direccion2.trimmed());
-        b->FieldPut("EMAIL1", d.email1.trimmed());
-        b->FieldPut("EMAIL2", d.email2.trimmed());
-        b->FieldPut("DIA_COBRA", d.diaCobra);
-        if (d.sugiereA) b->FieldPut("SUGIERE_A", d.sugiereA->trimmed());
-        hasBranch ? UNLOCK_FOR_MODIFY(b.get()) : UNLOCK_NEW_REC(b.get());
-
-        if ((sinc1 || sinc2) && fieldExists(QStringLiteral("ENC_RCI"), QStringLiteral("CLIE_CXC"))) {
-            TableRef r(owner, QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI52"));
-            if (!r) return false;
-            b->Seek(unit + codigo + u'S');
-            std::vector<long long> recnos;
-            r->SetScope(unit + codigo);
-            for (r->GoTop(); !r->Eof(); r->Skip()) recnos.push_back(r->RecNo());
-            r->ClearScope();
-            for (long long recno : recnos) {
-                r->GoTo(recno);
-                if (r->Eof() || !LOCK_FOR_MODIFY(r.get())) return false;
-                if (sinc1) {
-                    for (const char* f : {"TARJ_PRINC", "T_MANTE", "T_PRIMA", "COBRO_AUT", "DIA_COBRA"})
-                        r->FieldPut(f, b->FieldGet(f));
-                    for (int i = 0; i < 5; ++i)
-                        for (const QString& f : {pagoField(i), numField(i), vencField(i), nomField(i)})
-                            r->FieldPut(f, b->FieldGet(f));
-                }
-                if (sinc2) {
-                    r->FieldPut("TELEFONO1", b->FieldGet("TELEFONO"));
-                    for (const char* f : {"TELEFONO2", "TELEFONO3", "TELEFONO4", "DIRECCION1", "DIRECCION2", "EMAIL1",
-                                          "EMAIL2"})
-                        r->FieldPut(f, b->FieldGet(f));
-                }
-                UNLOCK_FOR_MODIFY(r.get());
+        try {
+            Transaction tr;
+            // Checked again inside the transaction that adds: another station
+            // may have stored the code since; the unique key refuses it anyway.
+            if (agregar && c->Seek(unit + codigo)) {
+                tr.commit();  // nothing written; the message shows outside the transaction
+                say(kError, taken);
+                return false;
             }
+            if (agregar) {
+                if (!ADD_NEW_REC(c.get())) return false;
+                c->FieldPut("NEGOCIO", unit);
+            } else if (!LOCK_FOR_MODIFY(c.get())) {
+                return false;
+            }
+            c->FieldPut("CODIGO", codigo);
+            c->FieldPut("JURIDICA", d.juridica.trimmed());
+            c->FieldPut("NOMBRE", d.nombre.trimmed());
+            c->FieldPut("ESTADO", d.estado);
+            c->FieldPut("LEE_NOM", d.leeNom);
+            agregar ? UNLOCK_NEW_REC(c.get()) : UNLOCK_FOR_MODIFY(c.get());
+
+            if (!hasBranch) {
+                if (!ADD_NEW_REC(b.get())) return false;
+                b->FieldPut("NEGOCIO", unit);
+                b->FieldPut("CLIENTE", codigo);
+                b->FieldPut("CODIGO", "0001");
+                b->FieldPut("PRINCIPAL", "S");
+            } else if (!LOCK_FOR_MODIFY(b.get())) {
+                return false;
+            }
+            b->FieldPut("NOMBRE", d.nombre.trimmed());
+            for (int i = 0; i < 5; ++i) {
+                const TarjetaCliente& t = d.tarjetas[size_t(i)];
+                const bool used = !t.codPago.trimmed().isEmpty();
+                b->FieldPut(pagoField(i), used ? t.codPago.trimmed() : QString());
+                b->FieldPut(numField(i), numeros[size_t(i)]);
+                b->FieldPut(vencField(i), used ? t.vence.trimmed() : QString());
+                b->FieldPut(nomField(i), used ? t.nombre.trimmed() : QString());
+            }
+            const bool usedC = !d.cobro.codPago.trimmed().isEmpty();
+            b->FieldPut("COD_PAGOC", usedC ? d.cobro.codPago.trimmed() : QString());
+            b->FieldPut("NUM_TARJC", numeroC);
+            b->FieldPut("VENC_TARJC", usedC ? d.cobro.vence.trimmed() : QString());
+            b->FieldPut("NOM_TARJC", usedC ? d.cobro.nombre.trimmed() : QString());
+            if (d.codTarjC) b->FieldPut("COD_TARJC", d.codTarjC->trimmed());
+            if (d.monTarjC) b->FieldPut("MON_TARJC", d.monTarjC->trimmed());
+            if (!modTarje) {
+                b->FieldPut("TARJ_PRINC", d.tarjPrinc);
+            } else {
+                b->FieldPut("T_PRIMA", d.tPrima);
+                b->FieldPut("T_MANTE", d.tMante);
+                b->FieldPut("T_FINAN", d.tFinan);
+            }
+            b->FieldPut("COBRO_AUT", d.cobroAut);
+            for (int i = 0; i < 6; ++i) b->FieldPut(telField(i), d.telefonos[size_t(i)].trimmed());
+            b->FieldPut("DIRECCION1", d.direccion1.trimmed());
+            b->FieldPut("DIRECCION2", d.direccion2.trimmed());
+            b->FieldPut("EMAIL1", d.email1.trimmed());
+            b->FieldPut("EMAIL2", d.email2.trimmed());
+            b->FieldPut("DIA_COBRA", d.diaCobra);
+            if (d.sugiereA) b->FieldPut("SUGIERE_A", d.sugiereA->trimmed());
+            hasBranch ? UNLOCK_FOR_MODIFY(b.get()) : UNLOCK_NEW_REC(b.get());
+
+            if ((sinc1 || sinc2) && fieldExists(QStringLiteral("ENC_RCI"), QStringLiteral("CLIE_CXC"))) {
+                TableRef r(owner, QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI52"));
+                if (!r) return false;
+                b->Seek(unit + codigo + u'S');
+                std::vector<long long> recnos;
+                r->SetScope(unit + codigo);
+                for (r->GoTop(); !r->Eof(); r->Skip()) recnos.push_back(r->RecNo());
+                r->ClearScope();
+                for (long long recno : recnos) {
+                    r->GoTo(recno);
+                    if (r->Eof() || !LOCK_FOR_MODIFY(r.get())) return false;
+                    if (sinc1) {
+                        for (const char* f : {"TARJ_PRINC", "T_MANTE", "T_PRIMA", "COBRO_AUT", "DIA_COBRA"})
+                            r->FieldPut(f, b->FieldGet(f));
+                        for (int i = 0; i < 5; ++i)
+                            for (const QString& f : {pagoField(i), numField(i), vencField(i), nomField(i)})
+                                r->FieldPut(f, b->FieldGet(f));
+                    }
+                    if (sinc2) {
+                        r->FieldPut("TELEFONO1", b->FieldGet("TELEFONO"));
+                        for (const char* f : {"TELEFONO2", "TELEFONO3", "TELEFONO4", "DIRECCION1", "DIRECCION2", "EMAIL1",
+                                              "EMAIL2"})
+                            r->FieldPut(f, b->FieldGet(f));
+                    }
+                    UNLOCK_FOR_MODIFY(r.get());
+                }
+            }
+            tr.commit();
+            return true;
+        } catch (const DuplicateKey&) {
+            say(kError, taken);
+            return false;
         }
-        tr.commit();
-        return true;
     });
 }
 

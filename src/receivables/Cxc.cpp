@@ -4,6 +4,7 @@
 #include "DataError.h"
 #include "DataSession.h"
 #include "Seriales.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "Text.h"
 
@@ -245,16 +246,35 @@ QString HORA_INV(const QString& hora) {
     return part(0, 24) + u':' + part(1, 60) + u':' + part(2, 60);
 }
 
-std::vector<DocAbierto> DOCUMENTOS_ABIERTOS(const void* owner, const QString& negocio, const QString& cliente) {
+std::vector<DocAbierto> DOCUMENTOS_ABIERTOS(const void*, const QString& negocio,
+                                            const QString& cliente) {
     std::vector<DocAbierto> out;
-    TableRef d(owner, QStringLiteral("ENC_DTS"), QStringLiteral("DOCUMEN8"));
-    if (!d) return out;
-    const QString cli = PADR(cliente, 15);
-    d->SetScope(unitKey(negocio) + u'0' + cli);
-    for (d->GoTop(); !d->Eof(); d->Skip()) {
-        if (d->Num("SALDO").isZero() || PADR(d->Str("CLIENTE"), 15) != cli) break;
-        out.push_back({d->Str("DOCUMENTO"), d->Str("CONCEPTO"), d->Str("MONEDA"), d->Date("VENCE"), d->Num("SALDO")});
-    }
+    SetRead r(QStringLiteral("ENC_DTS"), QStringLiteral("DOCUMEN8"));
+    // The open flag "0" leads the client: the scope holds only its unsettled documents.
+    r.scope(unitKey(negocio) + u'0' + PADR(cliente, 15))
+        .fields({QStringLiteral("DOCUMENTO"), QStringLiteral("CONCEPTO"), QStringLiteral("MONEDA"),
+                 QStringLiteral("VENCE"), QStringLiteral("SALDO")});
+    r.forEach([&](const SetRow& d) {
+        out.push_back({d.Str(0), d.Str(1), d.Str(2), d.Date(3), d.Num(4)});
+        return true;
+    });
+    return out;
+}
+
+SaldoCliente SALDO_CLIENTE(const QString& negocio, const QString& cliente) {
+    const SetGroup g = SetRead(QStringLiteral("ENC_DTS"), QStringLiteral("DOCUMEN3"))
+                           .scope(unitKey(negocio) + PADR(cliente, 15))
+                           .total({QStringLiteral("SALDO")});
+    return {cliente.trimmed(), g.sums[0], g.count};
+}
+
+std::vector<SaldoCliente> SALDOS_CLIENTES(const QString& negocio) {
+    std::vector<SaldoCliente> out;
+    const QString unit = unitKey(negocio);
+    for (const SetGroup& g : SetRead(QStringLiteral("ENC_DTS"), QStringLiteral("DOCUMEN3"))
+                                 .scope(unit)
+                                 .groups(int(unit.size()) + 15, {QStringLiteral("SALDO")}))
+        out.push_back({g.key.mid(unit.size()).trimmed(), g.sums[0], g.count});
     return out;
 }
 

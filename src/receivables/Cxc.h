@@ -84,9 +84,20 @@ struct DocAbierto {
     QDate vence;
     Decimal saldo;
 };
-// The open documents of a client: DOCUMEN8 from unit + "0" + client, up to the
-// first settled document or another client.
+// The open documents of a client: DOCUMEN8 within unit + "0" + client (its
+// unsettled documents, by due date), read as one set.
 std::vector<DocAbierto> DOCUMENTOS_ABIERTOS(const void* owner, const QString& negocio, const QString& cliente);
+
+struct SaldoCliente {
+    QString cliente;
+    Decimal saldo;  // sum of the balances of its documents
+    long long documentos = 0;
+};
+// A client's balance: the balances of its documents (DOCUMEN3), summed by the engine.
+SaldoCliente SALDO_CLIENTE(const QString& negocio, const QString& cliente);
+// The balance of every client of the unit with documents, in client order
+// (aging's inner loop), in one grouped read.
+std::vector<SaldoCliente> SALDOS_CLIENTES(const QString& negocio);
 
 // --- Writes ------------------------------------------------------------------
 

@@ -30,7 +30,7 @@ void declareDocuments(Catalogue& cat) {
         .c("REMISION", 15).c("CEDULA", 20).c("NOMBRE", 40).n("SALDO_TARJ", 16, 2).c("TS_ANULA", 2)
         .n("DIF_ABONOS", 16, 2).n("DIF_GASTOS", 16, 2).n("P_COMISION", 8, 2);
     audit(enc)
-        .tag("DOCUMENT", "NEGOCIO+DOCUMENTO")
+        .unique("DOCUMENT", "NEGOCIO+DOCUMENTO")
         .tag("DOCUMEN2", "NEGOCIO+UPPER(NOM_CLIENT)+DOCUMENTO")
         .tag("DOCUMEN3", "NEGOCIO+CLIENTE+DOCUMENTO")
         .tag("DOCUMEN4", "NEGOCIO+DTOS(FECHA)+HORA")
@@ -54,7 +54,7 @@ void declareDocuments(Catalogue& cat) {
         .n("IMPUESTO", 8, 2).n("DESCUENTO", 8, 2).n("COSTO", 16, 4).n("INV_TOT", 16, 2).n("OTROS1", 16, 2)
         .n("OTROS2", 16, 2).n("N_INDEX", 6).n("PRE_MANUAL", 1).n("P_ESP", 16, 4).m("SPEC_FAC")
         .tag("DET_DTS", "NEGOCIO+DOCUMENTO+STR(N_INDEX,6)")
-        .tag("DET_DTS2", "NEGOCIO+CODIGO");
+        .unique("DET_DTS2", "NEGOCIO+CODIGO");
 
     // Rows of equal due date keep the order they were written in.
     cat.table("DTS_PARC", "receivables")
@@ -77,7 +77,7 @@ void declareMovements(Catalogue& cat) {
         .c("BLOCK", 2).c("DEPOSITO", 15).c("DEP_BANCO", 4).c("DEP_CUENTA", 20).c("DESCRIP", 80)
         .c("NOTA_CRED", 15).d("F_LIMITE");
     audit(mov)
-        .tag("ENC_MOVE", "NEGOCIO+MOVIMIENTO")
+        .unique("ENC_MOVE", "NEGOCIO+MOVIMIENTO")
         .tag("ENC_MOV2", "NEGOCIO+CLIENTE+DTOS(FECHA)")
         .tag("ENC_MOV3", "NEGOCIO+DTOS(FECHA)")
         .tag("ENC_MOV4", "NEGOCIO+UPPER(NOM_CLIENT)")
@@ -124,23 +124,23 @@ void declareCatalogues(Catalogue& cat) {
         .c("NEGOCIO", 15).c("CODIGO", 2).c("DESCRIP", 40).c("ASIENTO1", 15).n("INDIVIDUAL", 1).n("DB_IND", 1)
         .n("CREA_DEP", 1).c("BANCO", 4).c("CUENTA", 20).c("CONC_DEP", 4).n("TIPO", 1).c("CONC_ANULA", 4)
         .c("OPUESTO", 2).n("TO_HOTEL", 1).c("CARGO", 10).n("NO_CIERRE", 1).n("SHOW", 1)
-        .tag("TIPO_MOV", "NEGOCIO+CODIGO");
+        .unique("TIPO_MOV", "NEGOCIO+CODIGO");
 
     cat.table("T_REC_TS", "receivables")
         .c("NEGOCIO", 15).c("CODIGO", 2).c("DESCRIP", 40).n("LEE_SERIAL", 1).c("SERIAL", 15).c("SERIAL2", 15)
         .n("LONG_MIN", 4)
-        .tag("T_RECIBO", "NEGOCIO+CODIGO");
+        .unique("T_RECIBO", "NEGOCIO+CODIGO");
 
     cat.table("TS_CLAS1", "receivables")
         .c("NEGOCIO", 15).c("CODIGO", 4).c("DESCRIP", 40).c("FORMA_PAGO", 2).c("CLAS4", 4).n("PERSONAS", 4)
-        .tag("D_CLAS1", "NEGOCIO+CODIGO");
+        .unique("D_CLAS1", "NEGOCIO+CODIGO");
     for (const char* t : {"TS_CLAS2", "TS_CLAS3"})
         cat.table(QString::fromLatin1(t), "receivables")
             .c("NEGOCIO", 15).c("CODIGO", 15).c("DESCRIP", 40)
-            .tag(QStringLiteral("D_CLAS") + QChar(t[7]), "NEGOCIO+CODIGO");
+            .unique(QStringLiteral("D_CLAS") + QChar(t[7]), "NEGOCIO+CODIGO");
     cat.table("TS_CLAS4", "receivables")
         .c("NEGOCIO", 15).c("CODIGO", 4).c("DESCRIP", 40).n("DISPONIBLE", 6).n("CANTIDAD", 6)
-        .tag("D_CLAS4", "NEGOCIO+CODIGO");
+        .unique("D_CLAS4", "NEGOCIO+CODIGO");
 
     cat.table("D_CONTS2", "receivables")
         .c("NEGOCIO", 15).c("CONCEPTO", 2).c("CLAS1", 4).c("FORMA_PAGO", 2).n("PLAZO", 4).n("PORCENTAJE", 8, 4)
@@ -148,7 +148,7 @@ void declareCatalogues(Catalogue& cat) {
 
     cat.table("C_DIFTS", "receivables")
         .c("NEGOCIO", 15).c("CODIGO", 2).c("DESCRIP", 40).n("AJUSTAR", 1).c("LIGA_DIFF", 15)
-        .tag("C_DIFTS", "NEGOCIO+CODIGO");
+        .unique("C_DIFTS", "NEGOCIO+CODIGO");
 
     cat.table("F_FAC_TS", "receivables")
         .c("NEGOCIO", 15).n("MES", 2).n("ANHO", 4).n("OBLIGA_MES", 1).n("R_INICIO", 4).n("R_FINAL", 4)
@@ -164,7 +164,7 @@ void declareClients(Catalogue& cat) {
     cat.table("CLIE_TS", "receivables")
         .c("NEGOCIO", 15).c("CODIGO", 15).c("NOMBRE", 60).n("ESTADO", 1).c("JURIDICA", 20).c("CATEGORIA", 4)
         .c("CLAS_1", 4).c("CLAS_2", 4).c("SOCIAL", 60).c("NUM_REF", 15).n("LEE_NOM", 1)
-        .tag("CLIENTES", "NEGOCIO+CODIGO")
+        .unique("CLIENTES", "NEGOCIO+CODIGO")
         .tag("CLIENTE2", "NEGOCIO+UPPER(NOMBRE)");
 
     auto b = cat.table("D_CLI_TS", "receivables");
@@ -196,12 +196,12 @@ void declareClients(Catalogue& cat) {
     if (!cat.find(QStringLiteral("AGEN_TS")))
         cat.table("AGEN_TS", "receivables")
             .c("NEGOCIO", 15).c("CODIGO", 15).c("NOMBRE", 60)
-            .tag("AGEN_TS", "NEGOCIO+CODIGO");
+            .unique("AGEN_TS", "NEGOCIO+CODIGO");
     if (!cat.find(QStringLiteral("PAGO_TS")))
         cat.table("PAGO_TS", "contracts")
             .c("NEGOCIO", 15).c("CODIGO", 4).c("DESCRIP", 40).n("N_HILERA", 4).n("REVISAR", 1).n("ES_TARJETA", 1)
             .c("MAP_TARJ", 4).c("MONEDA", 2)
-            .tag("PAGO_TS", "NEGOCIO+CODIGO");
+            .unique("PAGO_TS", "NEGOCIO+CODIGO");
 }
 
 // The contract fields the client editor copies into the client's contracts,
@@ -221,7 +221,7 @@ void declareContractFields(Catalogue& cat) {
     c.n("COBRO_AUT", 1).n("DIA_COBRA", 2);
     for (int i = 1; i <= 4; ++i) c.c(QStringLiteral("TELEFONO%1").arg(i), 20);
     c.c("DIRECCION1", 80).c("DIRECCION2", 80).c("EMAIL1", 60).c("EMAIL2", 60)
-        .tag("ENC_RCI", "NEGOCIO+CODIGO")
+        .unique("ENC_RCI", "NEGOCIO+CODIGO")
         .tag("ENC_RCI52", "NEGOCIO+CLIE_CXC");
     if (!cat.find(QStringLiteral("F_SHARE")))
         cat.table("F_SHARE", "contracts")

@@ -39,7 +39,7 @@ void declareLeads(Catalogue& cat) {
     created(lead)
         .c("MARK_OFIC", 4).c("MARK_OP", 15).c("AGE_VENTA", 15).c("OPC_2", 15).c("REF_BY", 40).c("CROSS_REF", 15)
         .c("MANIFIESTO", 15).c("COMENTARIO", 80).d("FEC_TOUR").c("HORA_TOUR", 5).c("COD_LINER", 15)
-        .tag("ENC_LEAD", "NEGOCIO+NUMERO")
+        .unique("ENC_LEAD", "NEGOCIO+NUMERO")
         .tag("ENC_LEAD26", "NEGOCIO+NOMBRE_C")
         .tag("ENC_LEAD16", "NEGOCIO+CEDULA")
         .tag("ENC_LEAD17", "NEGOCIO+TELEFONO_1")
@@ -80,7 +80,7 @@ void declareAppointments(Catalogue& cat) {
         .c("NUM_HAB", 10).n("TENANT", 3).n("OWNER", 1);
     created(cita)
         .c("INVERSO", 40)
-        .tag("ENC_CITA", "NEGOCIO+NUMERO")
+        .unique("ENC_CITA", "NEGOCIO+NUMERO")
         .tag("ENC_CITA3", "NEGOCIO+STR(STATUS,1)+COD_HOST+DTOS(FECHA_CREA)")
         .tag("ENC_CITA17", "NEGOCIO+STR(STATUS,1)+COD_HOST+DTOS(FEC_TOUR)")
         .tag("ENC_CITA5", "NEGOCIO+STR(STATUS,1)+NUMERO")
@@ -155,58 +155,58 @@ TableBuilder coded(Catalogue& cat, const char* name, int width) {
 
 void declareMarketingCatalogues(Catalogue& cat) {
     coded(cat, "MRK_CPY", 4).c("DESCRIP", 40).c("PROVEEDOR", 15).n("GENERA_CXP", 1).c("CONCEPTO", 4)
-        .c("ASIENTO1", 4).c("OTRO_1", 15).tag("MRK_CPY", "NEGOCIO+CODIGO");
-    coded(cat, "PROD_TS", 15).c("DESCRIP", 40).n("TIPO_RDAY", 1).tag("PROD_TS", "NEGOCIO+CODIGO");
-    coded(cat, "PROMO_TS", 4).c("DESCRIP", 40).tag("PROMO_TS", "NEGOCIO+CODIGO");
-    coded(cat, "SRC_TS", 4).c("DESCRIP", 40).n("TIPO", 1).n("TIPO_UBICA", 1).tag("SRC_TS", "NEGOCIO+CODIGO");
+        .c("ASIENTO1", 4).c("OTRO_1", 15).unique("MRK_CPY", "NEGOCIO+CODIGO");
+    coded(cat, "PROD_TS", 15).c("DESCRIP", 40).n("TIPO_RDAY", 1).unique("PROD_TS", "NEGOCIO+CODIGO");
+    coded(cat, "PROMO_TS", 4).c("DESCRIP", 40).unique("PROMO_TS", "NEGOCIO+CODIGO");
+    coded(cat, "SRC_TS", 4).c("DESCRIP", 40).n("TIPO", 1).n("TIPO_UBICA", 1).unique("SRC_TS", "NEGOCIO+CODIGO");
     // Liners and closers carry the busy mark of the tour they attend.
     for (const char* staff : {"LINER_TS", "CLOSR_TS"}) {
         const bool liner = QLatin1String(staff) == QLatin1String("LINER_TS");
         auto t = coded(cat, staff, 15);
         t.c(liner ? "DESCRIP" : "NOMBRE", 40).n("ACTIVO", 1).n("ESTADO", 1).c("COD_TOUR", 15).d("FECHA_TOUR")
             .c("HORA_TOUR", 5)
-            .tag(staff, "NEGOCIO+CODIGO")
+            .unique(staff, "NEGOCIO+CODIGO")
             .tag(QString::fromLatin1(staff) + "2", "NEGOCIO+STR(ACTIVO,1)+CODIGO")
             .tag(QString::fromLatin1(staff) + "3", "NEGOCIO+STR(ACTIVO,1)+STR(ESTADO,1)+CODIGO");
     }
     coded(cat, "HOST_TS", 15).c("NOMBRE", 40).n("ACTIVO", 1).c("CLAVE", kHashedKey)
-        .tag("HOST_TS", "NEGOCIO+CODIGO").tag("HOST_TS2", "NEGOCIO+STR(ACTIVO,1)+CODIGO");
-    coded(cat, "SALAR_TS", 4).c("DESCRIP", 40).tag("SALAR_TS", "NEGOCIO+CODIGO");
-    coded(cat, "OCUP_TS", 4).c("DESCRIP", 40).c("DESCRIP2", 40).tag("OCUP_TS", "NEGOCIO+CODIGO");
-    coded(cat, "TARJ_TS", 4).c("DESCRIP", 40).tag("TARJ_TS", "NEGOCIO+CODIGO");
+        .unique("HOST_TS", "NEGOCIO+CODIGO").tag("HOST_TS2", "NEGOCIO+STR(ACTIVO,1)+CODIGO");
+    coded(cat, "SALAR_TS", 4).c("DESCRIP", 40).unique("SALAR_TS", "NEGOCIO+CODIGO");
+    coded(cat, "OCUP_TS", 4).c("DESCRIP", 40).c("DESCRIP2", 40).unique("OCUP_TS", "NEGOCIO+CODIGO");
+    coded(cat, "TARJ_TS", 4).c("DESCRIP", 40).unique("TARJ_TS", "NEGOCIO+CODIGO");
     for (const char* opc : {"OPC_TS", "SUP_OPC"}) {
         coded(cat, opc, 15).c("NOMBRE", 40).c("CLAVE", kHashedKey).n("ACTIVO", 1).n("TIPO", 1).n("ESTADO", 1)
-            .tag(opc, "NEGOCIO+CODIGO")
+            .unique(opc, "NEGOCIO+CODIGO")
             .tag(QString::fromLatin1(opc) + "2", "NEGOCIO+STR(ACTIVO,1)+STR(TIPO,1)+CODIGO");
     }
     coded(cat, "MRK_KEY", 15).c("DESCRIP", 40).c("FUENTE", 4).c("MARK_CIA", 4).c("PRODUCTO", 15)
-        .c("PROMOCION", 4).c("MARK_PRGMA", 4).tag("MRK_KEY", "NEGOCIO+CODIGO");
-    coded(cat, "MRK_PRG", 4).c("DESCRIP", 40).n("PAGO", 14, 2).tag("MRK_PRG", "NEGOCIO+CODIGO");
-    coded(cat, "MRK_OP", 15).c("DESCRIP", 40).tag("MRK_OP", "NEGOCIO+CODIGO");
-    coded(cat, "MRK_OFC", 4).c("DESCRIP", 40).tag("MRK_OFC", "NEGOCIO+CODIGO");
+        .c("PROMOCION", 4).c("MARK_PRGMA", 4).unique("MRK_KEY", "NEGOCIO+CODIGO");
+    coded(cat, "MRK_PRG", 4).c("DESCRIP", 40).n("PAGO", 14, 2).unique("MRK_PRG", "NEGOCIO+CODIGO");
+    coded(cat, "MRK_OP", 15).c("DESCRIP", 40).unique("MRK_OP", "NEGOCIO+CODIGO");
+    coded(cat, "MRK_OFC", 4).c("DESCRIP", 40).unique("MRK_OFC", "NEGOCIO+CODIGO");
     auto room = coded(cat, "TOUR_OFI", 4);
     room.c("DESCRIP", 40).n("DUPLICAR", 1).c("COMISIONES", 254).c("MRK_CPY", 4);
     for (int i = 1; i <= 8; ++i) room.c(QStringLiteral("OTRO_%1").arg(i), 15);
-    room.tag("TOUR_OFI", "NEGOCIO+CODIGO");
-    coded(cat, "TOUR_WAV", 4).c("DESCRIP", 40).tag("TOUR_WAV", "NEGOCIO+CODIGO");
-    coded(cat, "AGE_TS", 15).c("NOMBRE", 40).tag("AGE_TS", "NEGOCIO+CODIGO");
-    coded(cat, "QLF_LEAD", 4).c("DESCRIP", 40).n("TIPO", 1).tag("QLF_LEAD", "NEGOCIO+CODIGO");
+    room.unique("TOUR_OFI", "NEGOCIO+CODIGO");
+    coded(cat, "TOUR_WAV", 4).c("DESCRIP", 40).unique("TOUR_WAV", "NEGOCIO+CODIGO");
+    coded(cat, "AGE_TS", 15).c("NOMBRE", 40).unique("AGE_TS", "NEGOCIO+CODIGO");
+    coded(cat, "QLF_LEAD", 4).c("DESCRIP", 40).n("TIPO", 1).unique("QLF_LEAD", "NEGOCIO+CODIGO");
     for (const char* cla : {"CLA_LEAD", "CLA_LEA2", "CLA_LEA3", "CLA_LEA4", "NOVEN_TS"})
-        coded(cat, cla, 4).c("DESCRIP", 40).tag(cla, "NEGOCIO+CODIGO");
+        coded(cat, cla, 4).c("DESCRIP", 40).unique(cla, "NEGOCIO+CODIGO");
     // Lists of the lead screen.
-    coded(cat, "TS_BUYER", 4).c("DESCRIP", 40).tag("TS_BUYER", "NEGOCIO+CODIGO");
-    coded(cat, "PAISES", 4).c("DESCRIP", 40).tag("PAISES", "NEGOCIO+CODIGO");
+    coded(cat, "TS_BUYER", 4).c("DESCRIP", 40).unique("TS_BUYER", "NEGOCIO+CODIGO");
+    coded(cat, "PAISES", 4).c("DESCRIP", 40).unique("PAISES", "NEGOCIO+CODIGO");
     cat.table("DET_PAIS", "salesfloor")
         .c("NEGOCIO", 15).c("COD_PAIS", 4).c("CODIGO", 4).c("DESCRIP", 40)
         .tag("DET_PAIS", "NEGOCIO+COD_PAIS+CODIGO");
-    coded(cat, "IDIOMAS", 2).c("DESCRIP", 40).tag("IDIOMAS", "NEGOCIO+CODIGO");
+    coded(cat, "IDIOMAS", 2).c("DESCRIP", 40).unique("IDIOMAS", "NEGOCIO+CODIGO");
 }
 
 // Tables of later folders that the sales floor reads or rewrites: converters
 // and their budgets, events, commission tables and commissionable people.
 void declareReferencedTables(Catalogue& cat) {
     coded(cat, "CONVERT", 15).c("DESCRIP", 40).n("COSTO", 14, 2).n("F_DIAS", 4).c("SERIAL", 15)
-        .n("CHK_SERIAL", 1).tag("CONVERT", "NEGOCIO+CODIGO");
+        .n("CHK_SERIAL", 1).unique("CONVERT", "NEGOCIO+CODIGO");
     cat.table("DET_OPC", "converters")
         .c("NEGOCIO", 15).c("CODIGO", 15).c("COD_CONVER", 15).n("CANTIDAD", 6).n("MONTO", 14, 2)
         .tag("DET_OPC", "NEGOCIO+CODIGO+COD_CONVER");
@@ -214,8 +214,8 @@ void declareReferencedTables(Catalogue& cat) {
         .c("NEGOCIO", 15).c("NUMERO", 15).c("COD_LEAD", 15).c("COD_OPC", 15).d("FECHA").c("HORA", 8)
         .tag("EVENT_TS", "NEGOCIO+NUMERO")
         .tag("EVENT_TS2", "NEGOCIO+COD_OPC+DTOS(FECHA)");
-    coded(cat, "TS_COMI", 4).c("DESCRIP", 40).tag("TS_COMI", "NEGOCIO+CODIGO");
-    coded(cat, "OTRO_COM", 15).c("NOMBRE", 40).n("ACTIVO", 1).tag("OTRO_COM", "NEGOCIO+CODIGO");
+    coded(cat, "TS_COMI", 4).c("DESCRIP", 40).unique("TS_COMI", "NEGOCIO+CODIGO");
+    coded(cat, "OTRO_COM", 15).c("NOMBRE", 40).n("ACTIVO", 1).unique("OTRO_COM", "NEGOCIO+CODIGO");
 }
 
 // The timeshare parameters of a business unit, with the fields the built

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "DataSession.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WDBTABLE.h"
@@ -119,27 +120,27 @@ TXT_SRCH::Result TXT_SRCH::SEARCH(const QStringList& patterns, const QStringList
     QStringList pats;
     for (const QString& p : patterns) pats << searchWords(p);
     if (pats.isEmpty()) return r;
-    WDBTABLE* d = dict();
     TableRef look(this, QStringLiteral("TXT_SRCH"), QStringLiteral("TXT_SRCH4"));
     if (!look) return r;
     std::set<QString> seen;
     for (const QString& table : tables) {
         const QString tk = tableKey(table);
-        d->SetOrder(QStringLiteral("TXT_SRCH5"));
-        d->SetScope(negocio_ + tk + pats.first());
-        for (d->GoTop(); !d->Eof(); d->Skip(1)) {
-            const QString doc = docKey(d->Str(QStringLiteral("DOCUMENTO")));
-            if (!seen.insert(tk + doc).second) continue;
-            bool all = true;
-            for (int i = 1; i < pats.size() && all; ++i) all = look->Seek(negocio_ + tk + doc + pats[i]);
-            if (!all) continue;
-            if (int(r.hits.size()) >= maxHits_) {
-                r.truncated = true;
-                break;
-            }
-            r.hits.push_back({tk.trimmed(), doc.trimmed()});
-        }
-        d->ClearScope();
+        // The candidates: entries of the first pattern, read as one set.
+        SetRead(QStringLiteral("TXT_SRCH"), QStringLiteral("TXT_SRCH5"))
+            .scope(negocio_ + tk + pats.first())
+            .fields({QStringLiteral("DOCUMENTO")})
+            .forEach([&](const SetRow& row) {
+                const QString doc = docKey(row.Str(0));
+                if (!seen.insert(tk + doc).second) return true;
+                for (int i = 1; i < pats.size(); ++i)
+                    if (!look->Seek(negocio_ + tk + doc + pats[i])) return true;
+                if (int(r.hits.size()) >= maxHits_) {
+                    r.truncated = true;
+                    return false;
+                }
+                r.hits.push_back({tk.trimmed(), doc.trimmed()});
+                return true;
+            });
         if (r.truncated) break;
     }
     return r;

@@ -42,7 +42,12 @@ QString GET_NXSERIAL(const void* owner, const QString& negocio, const QString& c
     } else {
         t->SetOrder(QStringLiteral("SERIALES"));
     }
+    // One lock order for every draw and every edit of a series: the database
+    // first (the transaction, when not already the caller's), then the series
+    // record; nobody holds the record while waiting for the database.
+    Transaction tx;
     if (!t->Seek(SERIAL_KEY(negocio, codigo))) {
+        tx.commit();
         refuse(QStringLiteral("El serial %1 no está definido para la empresa %2").arg(codigo.trimmed(), negocio.trimmed()));
         return {};
     }
@@ -53,6 +58,7 @@ QString GET_NXSERIAL(const void* owner, const QString& negocio, const QString& c
     if (number.size() > kNumberWidth) {
         // Nothing was assigned: releasing the record writes nothing.
         UNLOCK_FOR_MODIFY(t);
+        tx.commit();
         refuse(QStringLiteral("El número %1 del serial %2 no cabe en %3 caracteres")
                    .arg(number, codigo.trimmed())
                    .arg(kNumberWidth));
@@ -61,6 +67,7 @@ QString GET_NXSERIAL(const void* owner, const QString& negocio, const QString& c
     t->FieldPut(QStringLiteral("NUMERO"), next);
     t->FieldPut(QStringLiteral("CURRENT_N"), number);
     UNLOCK_FOR_MODIFY(t);
+    tx.commit();
     return PADR(number, kNumberWidth);
 }
 

@@ -12,7 +12,7 @@ void declareServicesTables(Catalogue& cat) {
         .n("NUMERO", 12).n("NUMERO2", 12).c("MUTUO", 2).c("CURRENT_N", 15).n("INACTIVO", 1)
         .tag("SERIALES", "NEGOCIO+GRUPO+CODIGO")
         .tag("SERIAL3", "NEGOCIO+MODULO")
-        .tag("SERIAL4", "NEGOCIO+CODIGO");
+        .unique("SERIAL4", "NEGOCIO+CODIGO");
 
     cat.table("LOG_TAB", "services")
         .c("NEGOCIO", 15).c("DOCUMENTO", 15).c("TABLA", 20).c("CAMPO", 10).d("FECHA").c("HORA", 8)
@@ -42,7 +42,7 @@ void declareServicesTables(Catalogue& cat) {
         .c("NEGOCIO", 15).c("CODIGO", 2).c("DESCRIP", 40).c("SIMBOLO", 5).c("SIGLAS", 10)
         .n("CAMBIO_MIN", 12, 2).n("NEGATIVO", 1).c("EQUIVAL", 2).n("SAL_CXP", 14, 4).n("SAL_CXC", 14, 4)
         .c("C_AFILIADO", 20)
-        .tag("MONEDAS", "NEGOCIO+CODIGO");
+        .unique("MONEDAS", "NEGOCIO+CODIGO");
 
     cat.table("DET_MON", "services")
         .c("NEGOCIO", 15).c("MONEDA_1", 2).c("MONEDA_2", 2).c("DESCRIP", 60).n("PROYECTA", 12, 4)

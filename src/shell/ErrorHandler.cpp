@@ -31,19 +31,22 @@ QString errorDetails(const QString& text, const QString& chain) {
            text + u'\r' + kCrLf + chain;
 }
 
+// A record of ERROR.
+void addErrorRecord(const QString& text, const QString& details) {
+    TableRef err(nullptr, QStringLiteral("ERROR"));
+    if (ADD_NEW_REC(err.get())) {
+        err->FieldPut("FECHA", XDATE());
+        err->FieldPut("HORA", XTIME());
+        err->FieldPut("DESCRIP", text.left(254));
+        err->FieldPut("DETALLE", details);
+        if (err->HasField("USUARIO")) err->FieldPut("USUARIO", Session::current().XUSER_ABREVIA.left(10));
+        UNLOCK_NEW_REC(err.get());
+    }
+}
+
 // ERROR and the end-of-session fields of the current LOG_E_S record.
 void SAVE_ERROR(const QString& text, const QString& details) {
-    {
-        TableRef err(nullptr, QStringLiteral("ERROR"));
-        if (ADD_NEW_REC(err.get())) {
-            err->FieldPut("FECHA", XDATE());
-            err->FieldPut("HORA", XTIME());
-            err->FieldPut("DESCRIP", text.left(254));
-            err->FieldPut("DETALLE", details);
-            if (err->HasField("USUARIO")) err->FieldPut("USUARIO", Session::current().XUSER_ABREVIA.left(10));
-            UNLOCK_NEW_REC(err.get());
-        }
-    }
+    addErrorRecord(text, details);
     const long long rec = Session::current().XREC_E_S;
     if (rec <= 0) return;
     TableRef log(nullptr, QStringLiteral("LOG_E_S"));
@@ -207,6 +210,10 @@ ErrorOutcome ERROR_SPEC::unexpected(const QString& what, const QString& where) {
 void ERRORSYS() {
     UiGlobals::get().unexpectedError = [](const QString& what, const QString& where) {
         return ERROR_SPEC::unexpected(what, where) != ErrorOutcome::Exit;
+    };
+    // A template that cannot be read is recorded; the screen just does not open.
+    UiGlobals::get().templateFault = [](const QString& fault) {
+        if (DataSession::hasCurrent()) addErrorRecord(fault, errorDetails(fault, QString()));
     };
 }
 

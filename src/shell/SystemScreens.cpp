@@ -62,6 +62,7 @@ const std::vector<SettingsScreen>& settingsScreens() {
 }
 
 const QString kDefaultFont = QStringLiteral("(Predeterminada)");
+constexpr int kFontNote = 120;  // the note on fonts missing on this machine
 
 // Edits the fields of one settings screen on the F_SYS record; "Aceptar" writes
 // them under the record's lock and the program takes them at once.
@@ -89,6 +90,7 @@ class SYS_SETTINGS : public WDIAG {
     void show() {
         Form& form = *this->form();
         const QStringList fonts = Session::current().XAVAILABLE_FONTS;
+        QStringList missing;
         for (const SettingField& f : s_.fields) {
             if (!form.hasControl(f.control)) continue;
             form.setEnabled(f.control, sys_->HasField(f.field));
@@ -99,8 +101,11 @@ class SYS_SETTINGS : public WDIAG {
                     form.clearList(f.control);
                     form.addListEntry(f.control, kDefaultFont);
                     QStringList entries = fonts;
-                    if (!current.isEmpty() && !entries.contains(current, Qt::CaseInsensitive))
+                    if (!current.isEmpty() && !entries.contains(current, Qt::CaseInsensitive)) {
+                        // Kept as stored; the windows fall back to the default family.
                         entries << current;
+                        missing << current;
+                    }
                     int chosen = 0;
                     for (int i = 0; i < entries.size(); ++i) {
                         form.addListEntry(f.control, entries[i]);
@@ -120,6 +125,12 @@ class SYS_SETTINGS : public WDIAG {
                     form.setText(f.control, has ? sys_->Str(f.field).trimmed() : QString());
                     break;
             }
+        }
+        if (form.hasControl(kFontNote)) {
+            missing.removeDuplicates();
+            form.setText(kFontNote, missing.isEmpty() ? QString()
+                                                      : QStringLiteral("No instalada en este equipo (se usa la predeterminada): ") +
+                                                            missing.join(QStringLiteral(", ")));
         }
     }
 

@@ -146,7 +146,7 @@ bool CatalogEditorFields::take(const Form& f, const WDBTABLE& table, const QStri
             values_.emplace_back(c.field, Value(Decimal(f.isChecked(c.id) ? 1 : 0)));
             break;
         case K::Number: {
-            const QString text = QString(f.text(c.id)).remove(u',').trimmed();
+            const QString text = f.text(c.id).trimmed();
             const auto n = text.isEmpty() ? std::optional<Decimal>(Decimal(0)) : Decimal::parse(text);
             const int pos = table.FieldPos(c.field);
             const bool fits = n && pos > 0 &&

@@ -139,7 +139,13 @@ void CATALOGO::ADD_ITEM() { edit(true); }
 void CATALOGO::MOD_ITEM() { edit(false); }
 
 // The code and description as typed: refusals before anything is written.
-bool CATALOGO::checkTyped(const Form& f, bool adding, long long recno) const {
+bool CATALOGO::checkTyped(const Form& f, bool adding, long long recno, QString* refusal) const {
+    // Inside a transaction the refusal is handed back, to be shown once it ends.
+    auto refuseInput = [refusal](const QString& text) {
+        if (!refusal) return kovario::refuseInput(text);
+        *refusal = text;
+        return false;
+    };
     const QString typed = f.text(500).trimmed();
     if ((adding || !row_.fixedCode) && typed.isEmpty()) return refuseInput(QStringLiteral("Debe digitar el código"));
     if (typed.size() > row_.codeWidth)
@@ -182,26 +188,47 @@ void CATALOGO::edit(bool adding) {
         if (!checkTyped(f, adding, recno)) return 1;
         const QString code = row_.fixedCode && !adding ? oldCode : PADR(f.text(500).trimmed(), row_.codeWidth);
         if (!fields.take(f, *table_, code)) return 1;
-        if (adding) {
-            if (!ADD_NEW_REC(table_)) return 1;
-            table_->FieldPut(QStringLiteral("NEGOCIO"), unit);
-            table_->FieldPut(QStringLiteral("CODIGO"), code);
-        } else {
-            table_->GoTo(recno);
-            if (table_->Eof() || !LOCK_FOR_MODIFY(table_)) return 1;
-            if (code != oldCode) {
-                carryCode(oldCode, code);
-                table_->FieldPut(QStringLiteral("CODIGO"), code);
+        try {
+            // The check and the write are one step: the code is checked again
+            // inside the transaction that writes it, and the engine's unique
+            // key refuses a code another station stored in between.
+            QString refusal;
+            {
+                Transaction tx;
+                if (!checkTyped(f, adding, recno, &refusal)) {
+                    tx.commit();  // nothing written: no rollback to log
+                } else {
+                    if (adding) {
+                        if (!ADD_NEW_REC(table_)) return 1;
+                        table_->FieldPut(QStringLiteral("NEGOCIO"), unit);
+                        table_->FieldPut(QStringLiteral("CODIGO"), code);
+                    } else {
+                        table_->GoTo(recno);
+                        if (table_->Eof() || !LOCK_FOR_MODIFY(table_)) return 1;
+                        if (code != oldCode) {
+                            carryCode(oldCode, code);
+                            table_->FieldPut(QStringLiteral("CODIGO"), code);
+                        }
+                    }
+                    table_->FieldPut(row_.descField, f.text(501));
+                    fields.write(*table_);
+                    if (adding)
+                        UNLOCK_NEW_REC(table_);
+                    else
+                        UNLOCK_FOR_MODIFY(table_);
+                    tx.commit();
+                }
             }
+            // Messages show once the transaction has ended: nothing stays held meanwhile.
+            if (!refusal.isEmpty()) return refuseInput(refusal), 1;
+        } catch (const DuplicateKey&) {
+            refuseInput(adding ? row_.duplicateMessage : row_.changeMessage);
+            return 1;
+        } catch (const DataError& e) {
+            refuseInput(e.message());
+            return 1;
         }
-        table_->FieldPut(row_.descField, f.text(501));
-        fields.write(*table_);
-        if (adding) {
-            UNLOCK_NEW_REC(table_);
-            oB_->addToRowCount(1);
-        } else {
-            UNLOCK_FOR_MODIFY(table_);
-        }
+        if (adding) oB_->addToRowCount(1);
         oB_->refresh();
         EndDialog(f, IDOK);
         return 1;
@@ -260,7 +287,7 @@ void declareCatalogTables(Catalogue& cat) {
             .c(QStringLiteral("NEGOCIO"), 15)
             .c(QStringLiteral("CODIGO"), r.codeWidth)
             .c(r.descField, 40)
-            .tag(r.tag, QStringLiteral("NEGOCIO+CODIGO"));
+            .unique(r.tag, QStringLiteral("NEGOCIO+CODIGO"));
     }
     // Referencing tables owned by later folders, with the fields the code walk
     // needs; their owners complete them.
@@ -269,11 +296,11 @@ void declareCatalogTables(Catalogue& cat) {
             .c("NEGOCIO", 15).c("NUMERO", 15).c("PRODUCTO", 15).c("PROMOCION", 4).c("COD_SAL", 4)
             .c("WAVE_TOUR", 4).c("AGE_VENTA", 15).c("CLASIFICA", 4).c("CLASIFICA2", 4).c("CLASIFICA3", 4)
             .c("CLASIFICA4", 4)
-            .tag("ENC_LEAD", "NEGOCIO+NUMERO");
+            .unique("ENC_LEAD", "NEGOCIO+NUMERO");
     if (!cat.find(QStringLiteral("ENC_CITA")))
         cat.table(QStringLiteral("ENC_CITA"), QStringLiteral("salesfloor"))
             .c("NEGOCIO", 15).c("NUMERO", 15).c("NO_VENTA", 4)
-            .tag("ENC_CITA", "NEGOCIO+NUMERO");
+            .unique("ENC_CITA", "NEGOCIO+NUMERO");
     for (const char* detail : {"DET_LEA2", "DET_LEA3"})
         if (!cat.find(QString::fromLatin1(detail)))
             cat.table(QString::fromLatin1(detail), QStringLiteral("salesfloor"))
@@ -283,7 +310,7 @@ void declareCatalogTables(Catalogue& cat) {
         cat.table(QStringLiteral("ENC_RCI"), QStringLiteral("contracts"))
             .c("NEGOCIO", 15).c("CODIGO", 15).c("TIPO_ANUL", 4).c("TIP_CONTRA", 4).c("COD_COBRO", 4)
             .c("COD_COBRA", 4).c("TIPO_FINAN", 4).c("METOD_FINA", 4).c("TIP_COMPRA", 4)
-            .tag("ENC_RCI", "NEGOCIO+CODIGO");
+            .unique("ENC_RCI", "NEGOCIO+CODIGO");
     if (!cat.find(QStringLiteral("FAC_RGTS")))
         cat.table(QStringLiteral("FAC_RGTS"), QStringLiteral("receivables"))
             .c("NEGOCIO", 15).c("CONJUNTO", 2).c("CODIGO", 15)

@@ -96,7 +96,7 @@ public:
 
 private:
     void edit(bool adding);
-    bool checkTyped(const Form& f, bool adding, long long recno) const;
+    bool checkTyped(const Form& f, bool adding, long long recno, QString* refusal = nullptr) const;
     void carryCode(const QString& oldCode, const QString& newCode);
 
     const CatalogRow& row_;

@@ -83,6 +83,7 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
     t.name = name.toUpper();
     int lineNo = 0;
     int page = 0;
+    int group = 0, groupLine = 0;
     auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("%1.dlg, línea %2: %3").arg(t.name).arg(lineNo).arg(why);
         return std::nullopt;
@@ -114,12 +115,28 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
                 if (!word.startsWith(u"include=")) return fail(QStringLiteral("atributo de página desconocido: %1").arg(word));
                 p.include = word.mid(8).toUpper();
             }
+            if (group) return fail(QStringLiteral("grupo sin cerrar"));
             t.pages.push_back(p);
             page = int(t.pages.size());
             continue;
         }
         if (head == u"endpages") {
+            if (group) return fail(QStringLiteral("grupo sin cerrar"));
             page = 0;
+            continue;
+        }
+        if (head == u"group") {
+            // group "Title" ... end: the controls between form one titled group.
+            if (w.size() != 1 || !isQuoted(w[0])) return fail(QStringLiteral("group \"título\""));
+            if (group) return fail(QStringLiteral("grupo dentro de otro grupo"));
+            t.groups.push_back(unquote(w[0]));
+            group = int(t.groups.size());
+            groupLine = lineNo;
+            continue;
+        }
+        if (head == u"end") {
+            if (!group) return fail(QStringLiteral("end sin group"));
+            group = 0;
             continue;
         }
         const auto kind = kindOf(head);
@@ -127,6 +144,7 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
         ControlDef c;
         c.kind = *kind;
         c.page = page;
+        c.group = group;
         for (const QString& word : w) {
             if (isQuoted(word)) {
                 c.text = unquote(word);
@@ -151,6 +169,10 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
         if (c.id == -1 && c.kind != ControlDef::Kind::Label)
             return fail(QStringLiteral("falta el id del control"));
         t.controls.push_back(c);
+    }
+    if (group) {
+        lineNo = groupLine;
+        return fail(QStringLiteral("grupo sin cerrar"));
     }
     return t;
 }
@@ -177,6 +199,11 @@ QString dialogDirectory() {
     return candidates.isEmpty() ? QString() : candidates.last();
 }
 
+namespace {
+// Templates being loaded, outermost first: an include of one of them is a cycle.
+thread_local QStringList g_loading;
+}  // namespace
+
 std::optional<DialogTemplate> loadDialogTemplate(const QString& name) {
     const QString upper = name.trimmed().toUpper();
     // Names are plain identifiers: nothing from outside the directory is read.
@@ -188,18 +215,28 @@ std::optional<DialogTemplate> loadDialogTemplate(const QString& name) {
     QString error;
     auto t = parseDialogTemplate(upper, QString::fromUtf8(f.readAll()), &error);
     if (!t) throw DataError(error);
-    // Pages made of other templates take those templates' controls.
+    // Pages made of other templates take those templates' controls; each is
+    // followed once, and one that leads back to a template being loaded is refused.
+    g_loading.push_back(upper);
+    struct Pop {
+        ~Pop() { g_loading.pop_back(); }
+    } pop;
     for (size_t p = 0; p < t->pages.size(); ++p) {
         const QString include = t->pages[p].include;
         if (include.isEmpty()) continue;
         if (include == upper) throw DataError(QStringLiteral("%1.dlg: una página no puede incluir su propio diálogo").arg(upper));
+        if (g_loading.contains(include))
+            throw DataError(QStringLiteral("%1.dlg incluye %2.dlg, que lo incluye a su vez").arg(upper, include));
         auto part = loadDialogTemplate(include);
         if (!part) throw DataError(QStringLiteral("%1.dlg: no existe la página %2").arg(upper, include));
+        const size_t groupBase = t->groups.size();
         for (ControlDef c : part->controls) {
             if (c.id != -1 && t->control(c.id)) throw DataError(QStringLiteral("%1.dlg: id repetido %2 en la página %3").arg(upper).arg(c.id).arg(include));
             c.page = int(p) + 1;
+            if (c.group) c.group += int(groupBase);
             t->controls.push_back(c);
         }
+        t->groups.insert(t->groups.end(), part->groups.begin(), part->groups.end());
     }
     return t;
 }

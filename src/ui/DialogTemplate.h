@@ -20,6 +20,7 @@ struct ControlDef {
     bool newRow = false;  // a button that starts a new row of buttons
     int points = 0;       // font size; 0: the dialog's
     int page = 0;  // tab page (1..) the control lies on; 0: outside the pages
+    int group = 0;  // titled group (1..) the control lies in; 0: none
 };
 
 // A tab page: its title and, when its controls come from another template,
@@ -35,6 +36,7 @@ struct DialogTemplate {
     QString font;  // font face of the dialog; empty: the screens' font
     std::vector<ControlDef> controls;
     std::vector<PageDef> pages;
+    std::vector<QString> groups;  // titles of the groups, by number - 1
 
     const ControlDef* control(int id) const;
     std::vector<int> ids() const;

@@ -114,8 +114,18 @@ int MESSAGE_BOX(const QString& text, const QString& title, int kind) {
 }
 
 std::optional<DialogTemplate> LOAD_DIALOG(const QString& name) {
-    auto t = loadDialogTemplate(name);
+    std::optional<DialogTemplate> t;
+    QString fault;
+    try {
+        t = loadDialogTemplate(name);
+    } catch (const DataError& e) {
+        fault = e.message();  // the template and the line at fault
+    }
     if (!t) {
+        if (!fault.isEmpty()) {
+            qWarning("%s", qPrintable(fault));
+            if (const auto& record = UiGlobals::get().templateFault) record(fault);
+        }
         MESSAGE_BOX(QStringLiteral("No se encontró el diálogo %1").arg(name.toUpper()), QStringLiteral("Atención"),
                     MB_WARNING);
         return std::nullopt;

@@ -152,6 +152,10 @@ struct UiGlobals {
     // The error window opened: its title, text and buttons (scripts print it).
     std::function<void(const QString& title, const QString& text, const QStringList& buttons)>
         errorShown;
+    // Records a dialog template that exists but cannot be read (name and line).
+    std::function<void(const QString& fault)> templateFault;
+    // Opens a file written for the user with the desktop's program for it.
+    std::function<bool(const QString& file)> openFile;
     static UiGlobals& get();
 };
 

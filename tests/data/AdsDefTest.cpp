@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace kovario;
 
@@ -98,3 +99,25 @@ TEST(AdsDef, UnreachableServerEndsTheStartWithTheServerMessage) {
 }
 
 }  // namespace
+
+TEST(Installation, IsKeptForItsOwnerAndGroupAndKnownOnceMade) {
+    QTemporaryDir dir;
+    EXPECT_FALSE(kovario::Installation::exists(dir.path()));
+    { auto session = kovario::Installation::open(dir.path()); }
+    EXPECT_TRUE(kovario::Installation::exists(dir.path()));
+    QFile key(dir.path() + "/llave");
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    key.close();
+    QFile open(dir.path() + "/BASES/kovario.db");
+    open.setPermissions(open.permissions() | QFileDevice::ReadOther);
+    kovario::Installation::restrictToGroup(dir.path());
+    auto mode = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(dir.path()), 02770);
+    EXPECT_EQ(mode(dir.path() + "/BASES"), 02770);
+    EXPECT_EQ(mode(dir.path() + "/BASES/kovario.db"), 0660);
+    EXPECT_EQ(mode(dir.path() + "/llave"), 0600);  // private files stay private
+}

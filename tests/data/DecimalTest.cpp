@@ -1,3 +1,4 @@
+#include "DataError.h"
 #include "Decimal.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,22 @@ TEST(Decimal, ParsesEntryText) {
     EXPECT_FALSE(Decimal::parse(u"1.2.3").has_value());
     EXPECT_FALSE(Decimal::parse(u"").has_value());
     EXPECT_TRUE(Decimal::parseOrZero(u"x").isZero());
+}
+
+TEST(Decimal, RefusesWhatItCannotHoldExactly) {
+    // Thousands commas only between groups of three; more digits than the type holds.
+    for (const char* text : {"1,5", "12,34", ",123", "1,2345", "1234,567", "1,234,56", "1,,234", "1,.5",
+                             "12345678901234567890123456789012345", "0.1234567890123456789012345678901"})
+        EXPECT_FALSE(Decimal::parse(QString::fromLatin1(text)).has_value()) << text;
+    EXPECT_EQ(Decimal::parse(u"1234567890123456789012345678901234")->toString(),
+              QStringLiteral("1234567890123456789012345678901234"));
+    EXPECT_EQ(Decimal::parse(u"-12,345")->toString(), QStringLiteral("-12345"));
+    // Arithmetic beyond 128 bits is an error, never a wrapped value.
+    const Decimal big = *Decimal::parse(u"9999999999999999999999999999999999");
+    EXPECT_THROW(big * big, kovario::DataError);
+    EXPECT_THROW(big * Decimal::fromScaled(1, 10) + big, kovario::DataError);
+    EXPECT_GT(big, Decimal::fromScaled(1, 30));  // comparing never overflows
+    EXPECT_FALSE((big * Decimal(10)).toScaled(2).has_value());
 }
 
 TEST(Decimal, FieldFit) {

@@ -1,10 +1,15 @@
 // The table layer's contract, run unchanged on every engine.
 
+#include "Csv.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
 #include "Text.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace kovario;
 using kovario::test::TestInstallation;
@@ -20,6 +25,7 @@ Catalogue contractCatalogue() {
         .tag("CODES2", "NEGOCIO+UPPER(NOMBRE)");
     cat.table("CUENTAS_", "test").c("CODIGO", 10).tag("CUENTAS_", "CODIGO");
     cat.table("ENC_RCI", "test").c("NEGOCIO", 15).c("CODIGO", 15).tag("ENC_RCI", "NEGOCIO+CODIGO");
+    cat.table("UNIQ", "test").c("NEGOCIO", 15).c("CODIGO", 4).c("NOMBRE", 20).unique("UNIQ1", "NEGOCIO+CODIGO");
     return cat;
 }
 
@@ -379,6 +385,136 @@ TEST_P(EngineContract, StartTransactionOnTheEmbeddedEngineAlwaysOpens) {
     EXPECT_EQ(inst->session().XADSTRANS, 0);
     END_TRANSACTION();  // nothing open: nothing happens
     ROLLBACK_TRANSACTION();
+}
+
+TEST_P(EngineContract, AUniqueTagRefusesASecondRecordWithItsKey) {
+    TableRef t(nullptr, "UNIQ", "UNIQ1");
+    auto put = [&](const char* code, const char* name) {
+        EXPECT_TRUE(ADD_NEW_REC(t.get()));
+        t->FieldPut("NEGOCIO", "01");
+        t->FieldPut("CODIGO", code);
+        t->FieldPut("NOMBRE", name);
+        UNLOCK_NEW_REC(t.get());
+    };
+    put("A", "UNO");
+    EXPECT_THROW(put("A", "OTRO"), DuplicateKey);
+    EXPECT_FALSE(t->HoldsLock());
+    {
+        // Inside a transaction the refused write leaves the transaction usable.
+        Transaction tx;
+        put("B", "DOS");
+        EXPECT_THROW(put("B", "OTRO"), DuplicateKey);
+        put("C", "TRES");
+        tx.commit();
+    }
+    QStringList names;
+    for (t->GoTop(); !t->Eof(); t->Skip()) names << t->Str("NOMBRE");
+    EXPECT_EQ(names, (QStringList{"UNO", "DOS", "TRES"}));
+    EXPECT_EQ(t->RecCount(), 3);
+    // A deleted record gives its key back.
+    ASSERT_TRUE(t->Seek(PADR("01", 15) + "A"));
+    ASSERT_TRUE(LOCK_FOR_MODIFY(t.get()));
+    t->Delete();
+    UNLOCK_FOR_MODIFY(t.get());
+    put("A", "NUEVO");
+    ASSERT_TRUE(t->Seek(PADR("01", 15) + "A"));
+    EXPECT_EQ(t->Str("NOMBRE"), "NUEVO");
+}
+
+TEST_P(EngineContract, AnAppendIsStoredWithItsFieldsNeverBlank) {
+    TableRef t(nullptr, "CODES", "CODES1");
+    TableRef seen(nullptr, "CODES", "CODES1");  // another work area: another workstation
+    ASSERT_TRUE(ADD_NEW_REC(t.get()));
+    t->FieldPut("NEGOCIO", "A");
+    EXPECT_EQ(seen->LastRec(), 0);  // nothing stored yet, not even a blank record
+    t->FieldPut("CODIGO", 7);
+    const long long recno = t->RecNo();  // asking the number stores the record, locked
+    EXPECT_GT(recno, 0);
+    seen->GoTo(recno);
+    ASSERT_FALSE(seen->Eof());
+    EXPECT_EQ(seen->Num("CODIGO"), Decimal(7));
+    EXPECT_FALSE(seen->RLock());
+    UNLOCK_NEW_REC(t.get());
+    EXPECT_TRUE(seen->RLock());
+    seen->Unlock();
+    // An append that a rollback undoes leaves nothing at all.
+    {
+        Transaction tx;
+        ASSERT_TRUE(ADD_NEW_REC(t.get()));
+        t->FieldPut("NEGOCIO", "B");
+    }
+    EXPECT_EQ(walk(t.get()), std::vector<int>{7});
+    EXPECT_EQ(t->RecCount(), 1);
+}
+
+TEST_P(EngineContract, ARollbackReleasesTheLocksTakenInItOnEveryPath) {
+    TableRef holder(nullptr, "CODES", "CODES1");
+    TableRef t(nullptr, "CODES", "CODES1");
+    add(holder.get(), "A", 1);
+    t->GoTop();
+    try {
+        Transaction tx;
+        ASSERT_TRUE(LOCK_FOR_MODIFY(t.get()));
+        t->FieldPut("NOMBRE", "X");
+        throw DataError("interrumpida");  // leaves before UNLOCK_FOR_MODIFY
+    } catch (const DataError&) {
+    }
+    holder->GoTop();
+    EXPECT_TRUE(holder->RLock());
+    EXPECT_EQ(holder->Str("NOMBRE"), "N1");
+    holder->Unlock();
+}
+
+TEST_P(EngineContract, AMalformedCsvIsRefusedWholeNamingItsLine) {
+    TableRef t(nullptr, "CODES", "CODES1");
+    add(t.get(), "A", 1);
+    struct Case {
+        const char* csv;
+        const char* message;
+    } cases[] = {
+        {"NEGOCIO,CODIGO\nB,2\nB,\"3\n", "Línea 3: comilla sin cerrar"},
+        {"NEGOCIO,CODIGO\nB,2\nB\"x,3\n", "Línea 3: comilla fuera de lugar"},
+        {"NEGOCIO,CODIGO\nB,2\n\"B\"x,3\n", "Línea 3: comilla fuera de lugar"},
+        {"NEGOCIO,NOMBRE\nB,\"dos\nlineas\"\nB,x\"\n", "Línea 4: comilla fuera de lugar"},
+        {"NEGOCIO,CODIGO\nB,2\nB,1,5\n", "Línea 3: se esperaban 2 columnas y hay 3"},
+        {"NEGOCIO,MONTO\nB,2\nB,\"1,5\"\n", "Línea 3, campo MONTO: valor inválido \"1,5\""},
+        {"NEGOCIO,MONTO\nB,12345678901234567890123456789012345\n",
+         "Línea 2, campo MONTO: valor inválido \"12345678901234567890123456789012345\""},
+        {"NEGOCIO,FECHA\nB,20240230\n", "Línea 2, campo FECHA: valor inválido \"20240230\""},
+        {"NEGOCIO,NADA\nB,1\n", "CODES no tiene el campo NADA"},
+    };
+    for (const Case& c : cases) {
+        QBuffer in;
+        in.setData(QByteArray(c.csv));
+        in.open(QIODevice::ReadOnly);
+        try {
+            loadCsv("CODES", in);
+            ADD_FAILURE() << "cargado: " << c.csv;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+    // Temporary working copies and their templates are no tables to load.
+    QBuffer in;
+    in.setData("CODIGO\n1\n");
+    in.open(QIODevice::ReadOnly);
+    EXPECT_THROW(loadCsv("CODES.DBF", in), DataError);
+    EXPECT_EQ(walk(t.get()), std::vector<int>{1});
+    EXPECT_EQ(t->RecCount(), 1);
+    EXPECT_FALSE(inst->session().XADSTRANS);
+}
+
+TEST_P(EngineContract, ACsvIsLoadedFromAFifo) {
+    const QString fifo = inst->home() + "/entrada.csv";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess writer;
+    writer.start("sh", {"-c", "sleep 0.3; printf 'NEGOCIO,CODIGO\\nB,2\\nB,3\\n' > \"$0\"", fifo});
+    QFile in(fifo);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(loadCsv("CODES", in), 2);
+    writer.waitForFinished();
+    TableRef t(nullptr, "CODES", "CODES1");
+    EXPECT_EQ(walk(t.get()), (std::vector<int>{2, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineContract, ::testing::ValuesIn(kovario::test::testEngines()),

@@ -1,11 +1,14 @@
 // Temporary working copies, optimisation, CSV and the small table tools.
 
 #include "Csv.h"
+#include "LockFile.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
 #include "Text.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -181,3 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableTools, ::testing::ValuesIn(kovario::test:
                          [](const auto& info) { return info.param.toStdString(); });
 
 }  // namespace
+
+TEST(TemporaryCopies, ThoseOfGoneSessionsAreRemovedAtTheNextStart) {
+    QTemporaryDir home;
+    const QString temp = home.path() + "/TEMP";
+    QDir().mkpath(temp);
+    auto make = [&](const QString& name, bool old = true) {
+        QFile f(temp + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        if (old) f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    };
+    make("T0000001.SHA");  // its session was killed
+    make("T0000001.SHA-journal");
+    make("T0000002.SHA");  // in use
+    make("T0000003.SHA", false);  // just made: its marker may not be taken yet
+    make("NOTAS.SHA");
+    kovario::LockFile inUse(temp + "/T0000002.SHA");
+    ASSERT_TRUE(inUse.tryExclusive(kovario::LockFile::kOwnerMarker, 1));
+    EXPECT_EQ(kovario::removeDeadTemporaryCopies(temp), 1);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files, QDir::Name),
+              (QStringList{"NOTAS.SHA", "T0000002.SHA", "T0000003.SHA"}));
+}

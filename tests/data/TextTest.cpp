@@ -11,6 +11,10 @@ TEST(Text, DatesUseTheCenturyWindow) {
     EXPECT_EQ(CTOD("01/01/80"), QDate(1980, 1, 1));
     EXPECT_EQ(CTOD("15/06/2026"), QDate(2026, 6, 15));
     EXPECT_FALSE(CTOD("31/02/26").isValid());
+    for (const char* text : {"1/2/3", "01/02/203", "+1/02/26", " 1/02/26x", "01/13/26", "00/01/26", "1.5/02/26"})
+        EXPECT_FALSE(CTOD(QString::fromLatin1(text)).isValid()) << text;
+    EXPECT_FALSE(STOD("2024023a").isValid());
+    EXPECT_FALSE(STOD("20240230").isValid());
     EXPECT_FALSE(CTOD("").isValid());
     EXPECT_EQ(DTOC(QDate(2026, 3, 5)), "05/03/26");
     EXPECT_EQ(DTOS(QDate(2026, 3, 5)), "20260305");

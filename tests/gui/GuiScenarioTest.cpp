@@ -1,6 +1,7 @@
 // The screens under the Qt front end with real widgets (QT_QPA_PLATFORM=offscreen):
 // the same script gives the same transcript and records as headless.
 
+#include "Application.h"
 #include "AllTables.h"
 #include "Browse.h"
 #include "CatalogScreen.h"
@@ -121,6 +122,7 @@ TEST(QtScreens, GridWidgetShowsOnlyAScreenful) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    installSpanish(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

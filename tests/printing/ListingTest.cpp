@@ -66,6 +66,19 @@ TEST_F(ListingFixture, ListingPagesHoldEveryRowOnceUnderItsHeader) {
     EXPECT_TRUE(rows.last() == "0120    Semana 120                      120,060.00  30/04/60");
 }
 
+TEST_F(ListingFixture, AListingFromTheCurrentRowStartsThere) {
+    grid->goTop();
+    for (int i = 0; i < 99; ++i) ASSERT_TRUE(grid->down(25));  // the 100th row of the unit: 0101
+    PrinterFunction job;
+    job.retryDelayMs = 0;
+    ASSERT_EQ(LIST_BROWSE(*grid, job, "Desde la Semana 101", true), 20);
+    const QString text = pageToPlainText(job.document().pages.front());
+    EXPECT_TRUE(text.contains("0101    Semana 101")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Semana 100 "));
+    ASSERT_TRUE(grid->syncTable());
+    EXPECT_EQ(table->Str("CODIGO"), "0101");
+}
+
 TEST_F(ListingFixture, GridExportWritesEveryRowToTheWorkbook) {
     const QString file = DBF_OB(*grid, "Semanas", "Semanas 2060/01.xls");
     ASSERT_FALSE(file.isEmpty());

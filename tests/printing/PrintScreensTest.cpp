@@ -5,6 +5,7 @@
 
 #include "BitacoraPrint.h"
 #include "BitacoraScreens.h"
+#include "UsersPrint.h"
 #include "Browse.h"
 #include "PredetP.h"
 #include "PredetScreen.h"
@@ -30,6 +31,8 @@ class PrintScreensTest : public test::UiFixture {
         savedXdg = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
         registerPrintingScreens();
+        installBitacoraPrinter();
+        installUsersPrinters();
         PrintServices::get().preview = [this](PageDocument& doc) { previewed.push_back(doc); };
     }
     void TearDown() override {
@@ -205,7 +208,7 @@ press 1
     const QString file = QDir(dir.path()).filePath("Productos 01_02.XLSX");
     EXPECT_TRUE(printed.contains("MENSAJE [Aviso] Archivo generado: " + file))
         << joined().toStdString();
-    // From the current row (the second) on.
+    // The whole scope, whichever row is current.
     const auto cells = test::readSheet(file);
     int heading = -1;
     for (auto it = cells.begin(); it != cells.end(); ++it)
@@ -214,7 +217,7 @@ press 1
     QStringList codes;
     for (auto it = cells.begin(); it != cells.end(); ++it)
         if (it.key().second == 0 && it.key().first > heading) codes << it.value().value.trimmed();
-    EXPECT_EQ(codes, (QStringList{"P2", "P3"}));
+    EXPECT_EQ(codes, (QStringList{"P1", "P2", "P3"}));
 }
 
 TEST_F(PrintScreensTest, TheProgressWindowFollowsTheJobAndItsCancelStopsIt) {

@@ -212,6 +212,41 @@ TEST_P(Clientes, UpdatingNamesGivesDocumentsTheirBranchsNameAndReceiptsTheClient
     EXPECT_EQ(m->Str("NOM_CLIENT"), "Ana Mora");
 }
 
+TEST_P(Clientes, TheCardKeyIsReadOnlyFromAPrivateRegularFileOfBoundSize) {
+    const QString home = inst->session().home();
+    QSettings ini(QDir(home).filePath("VELLUMAR.INI"), QSettings::IniFormat);
+    const QString good = ini.value("SEGURIDAD/LLAVE_TARJETAS").toString();
+    EXPECT_FALSE(SELLA_TARJETA("4111111111111111").isEmpty());
+    auto refused = [&](const QString& path) {
+        ini.setValue("SEGURIDAD/LLAVE_TARJETAS", path);
+        ini.sync();
+        inst->ui().messages.clear();
+        return SELLA_TARJETA("4111111111111111").isEmpty() && inst->ui().messages.size() == 1;
+    };
+    QFile::setPermissions(good, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_TRUE(refused(good));  // others may read it
+    QFile::setPermissions(good, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(refused(home));  // a directory
+    QFile big(QDir(home).filePath("grande.key"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(1 << 20, 'a'));
+    big.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    big.close();
+    EXPECT_TRUE(refused(big.fileName()));
+    EXPECT_FALSE(refused(good));
+    // A new key file: owner-only, named in the settings; an existing file is never replaced.
+    const QString fresh = QDir(home).filePath("nueva.key");
+    ASSERT_TRUE(LLAVE_TARJETAS_NUEVA(fresh));
+    const auto perms = QFile::permissions(fresh);
+    EXPECT_TRUE(perms.testFlag(QFileDevice::ReadOwner));
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteOther));
+    ini.sync();
+    EXPECT_EQ(ini.value("SEGURIDAD/LLAVE_TARJETAS").toString(), fresh);
+    EXPECT_FALSE(LLAVE_TARJETAS_NUEVA(good));
+    EXPECT_FALSE(SELLA_TARJETA("4111111111111111").isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Clientes, ::testing::ValuesIn(testEngines()), engineName);
 
 }  // namespace

@@ -42,6 +42,27 @@ TEST_P(Cxc, TheOpenDocumentsScanFollowsTheBalance) {
     EXPECT_TRUE(DOCUMENTOS_ABIERTOS(nullptr, "01", "C2").empty());
 }
 
+TEST_P(Cxc, BalancesAreSummedPerClient) {
+    ASSERT_TRUE(document("A1", "C1", dec("1000.10")));
+    ASSERT_TRUE(document("A2", "C1", dec("0.20")));
+    ASSERT_TRUE(document("B1", "C10", 500));  // a code that begins like C1's
+    ASSERT_TRUE(document("Z0", "C2", 300));
+    ASSERT_TRUE(
+        GRABA_MOVIMIENTO(nullptr, "01", movement("R1", "CR", {{"Z0", "AB", "", 300, 0, 0}})));
+    const SaldoCliente c1 = SALDO_CLIENTE("01", "C1");
+    EXPECT_EQ(c1.saldo.toString(2), "1000.30");
+    EXPECT_EQ(c1.documentos, 2);
+    EXPECT_EQ(SALDO_CLIENTE("01", "C9").saldo, Decimal());
+    const auto all = SALDOS_CLIENTES("01");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].cliente, "C1");
+    EXPECT_EQ(all[1].cliente, "C10");
+    EXPECT_EQ(all[1].saldo, Decimal(500));
+    EXPECT_EQ(all[2].cliente, "C2");
+    EXPECT_EQ(all[2].saldo, Decimal());  // settled, still listed with its document
+    EXPECT_EQ(all[2].documentos, 1);
+}
+
 TEST_P(Cxc, ARateLineConvertsTheAppliedAmountIntoTheDocumentsCurrency) {
     ASSERT_TRUE(document("U1", "C1", 100, "US"));
     ASSERT_TRUE(GRABA_MOVIMIENTO(nullptr, "01",

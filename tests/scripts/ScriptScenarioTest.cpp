@@ -14,7 +14,6 @@
 #include "PageModel.h"
 #include "PredetScreen.h"
 #include "PrinterFunction.h"
-#include "ProfileIni.h"
 #include "QtFrontEnd.h"
 #include "QtScript.h"
 #include "ReceivablesScreens.h"
@@ -108,7 +107,6 @@ QStringList runScenario(const std::string& engine, const QString& name, int* err
     Session::current().reset();
     Clock::reset();
     auto inst = test::openTestInstallation(engine);
-    ProfileIni::setWorkstationPath(QDir(inst->home()).filePath(QStringLiteral("VELLUMAR.INI")));
     initInstallation(inst->session(), FirstUnit{}, "super1");
     addBusinessUnit("02", "Segunda");
     addUser("01", "MGARCIA", "María García", "MG", "clave1", false);
@@ -148,7 +146,6 @@ QStringList runScenario(const std::string& engine, const QString& name, int* err
         inst->session().setUi(nullptr);
     }
     Clock::reset();
-    ProfileIni::setWorkstationPath(QString());
     return printed;
 }
 

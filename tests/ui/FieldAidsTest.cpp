@@ -1,3 +1,4 @@
+#include "DataError.h"
 #include "DialogTemplate.h"
 #include "FieldAids.h"
 #include "FrontEnd.h"
@@ -8,6 +9,8 @@
 #include "Traduct.h"
 #include "WAIT.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kovario;
@@ -228,4 +231,24 @@ TEST_F(HeadlessForms, MessageBoxesTakeQueuedAnswersWithinTheirButtons) {
     EXPECT_EQ(MESSAGE_BOX("Listo", "Informe", MB_INFO), IDOK);   // Yes is not a button of it
     EXPECT_EQ(MESSAGE_BOX("¿Sí?", "Atención", MB_QUESTION_YESNO), IDNO);
     EXPECT_EQ(shown, (QStringList{"Advertencia:¿Seguro?", "Informe:Listo", "Atención:¿Sí?"}));
+}
+
+TEST(DialogTemplates, IncludesThatLeadBackAreRefusedNamingBoth) {
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name + ".dlg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("UNO", "caption \"Uno\"\npage \"A\" include=DOS\nbutton 1 \"&Aceptar\"\n");
+    write("DOS", "caption \"Dos\"\npage \"B\" include=TRES\nedit 500\n");
+    write("TRES", "caption \"Tres\"\npage \"C\" include=DOS\nedit 600\n");
+    kovario::setDialogDirectory(dir.path());
+    try {
+        kovario::loadDialogTemplate("UNO");
+        ADD_FAILURE() << "el ciclo se cargó";
+    } catch (const kovario::DataError& e) {
+        EXPECT_EQ(e.message(), "TRES.dlg incluye DOS.dlg, que lo incluye a su vez");
+    }
+    kovario::setDialogDirectory(QString());
 }

@@ -1,6 +1,7 @@
 // kovario-admin: the command-line companion of the application.
 
 #include "AllTables.h"
+#include "CardVault.h"
 #include "CatalogScreen.h"
 #include "Csv.h"
 #include "DemoData.h"
@@ -8,8 +9,8 @@
 #include "Installation.h"
 #include "PageModel.h"
 #include "PredetScreen.h"
+#include "UsersPrint.h"
 #include "PrinterFunction.h"
-#include "ProfileIni.h"
 #include "ReceivablesScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -24,8 +25,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cstdio>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,7 +49,11 @@ const char* kUsage =
     "  dump TABLA [--tag TAG] [--home DIR]\n"
     "                       escribe las filas de la tabla en CSV por la salida estándar\n"
     "  load TABLA ARCHIVO.csv [--home DIR]\n"
-    "                       agrega las filas del archivo a la tabla (todo o nada)\n"
+    "                       agrega las filas del archivo (o de \"-\": la entrada estándar)\n"
+    "                       a la tabla, todo o nada\n"
+    "  card-key ARCHIVO [--home DIR]\n"
+    "                       crea la llave de cifrado de tarjetas (sólo su dueño la lee)\n"
+    "                       y la nombra en VELLUMAR.INI\n"
     "  run-script ARCHIVO [--home DIR]\n"
     "                       maneja pantallas sin ventanas según el guion (ver README)\n"
     "La clave del supervisor se lee del archivo indicado o se pide en la terminal.\n";
@@ -106,6 +113,7 @@ int runScript(DataSession& session, const QString& text) {
     registerSalesFloorScreens();
     registerShellScreens();
     registerPrintingScreens();
+    installUsersPrinters();
     HeadlessFrontEnd fe;
     session.setUi(&fe);
     START_TXT_SEARCH(session);
@@ -118,8 +126,6 @@ int runScript(DataSession& session, const QString& text) {
     };
     // Without a display a report's preview is its text.
     PrintServices::get().preview = [&](PageDocument& doc) { print(toPlainText(doc)); };
-    // The workstation settings of this installation, never the user's own.
-    ProfileIni::setWorkstationPath(QDir(session.home()).filePath(QStringLiteral("VELLUMAR.INI")));
     // The program around the screens: error handler, settings, menu, timers.
     ShellApp shell;
     shell.prepare();
@@ -151,12 +157,16 @@ int run(QStringList args) {
         if (!name.isEmpty()) unit.name = name;
         if (args.size() != 1) throw DataError(QStringLiteral("Indique el directorio de la instalación"));
         const QString home = QDir(args[0]).absolutePath();
+        // An installation is made once: init never touches an existing one.
+        if (Installation::exists(home))
+            throw DataError(QStringLiteral("Ya existe una instalación en %1; no se cambió nada").arg(home));
         QDir().mkpath(home);
         const QString pw = supervisorPassword(pwFile, command == u"demo");
         if (!server.isEmpty()) writeServerAdsDef(home, server);
         auto session = Installation::open(home);
         initInstallation(*session, unit, pw);
         if (command == u"demo") fillDemoData(*session, pw);
+        Installation::restrictToGroup(home);
         std::printf("Instalación%s lista en %s (unidad %s, usuario %s)\n",
                     command == u"demo" ? " de demostración" : "", qPrintable(home), qPrintable(unit.code),
                     qPrintable(unit.login));
@@ -179,10 +189,21 @@ int run(QStringList args) {
     }
     if (command == u"load") {
         if (args.size() != 2) throw DataError(QStringLiteral("Indique la tabla y el archivo CSV"));
-        QFile in(args[1]);
-        if (!in.open(QIODevice::ReadOnly)) throw DataError(QStringLiteral("No se puede leer %1").arg(args[1]));
+        // A file, a pipe or FIFO, or "-" for the standard input.
+        QFile in;
+        const bool opened = args[1] == u"-" ? in.open(stdin, QIODevice::ReadOnly)
+                                             : (in.setFileName(args[1]), in.open(QIODevice::ReadOnly));
+        if (!opened) throw DataError(QStringLiteral("No se puede leer %1").arg(args[1]));
+        // Loaded records reach the word search at once, as any other write.
+        START_TXT_SEARCH(*session);
         const long long n = loadCsv(args[0], in);
         std::printf("%lld registros cargados en %s\n", n, qPrintable(args[0].toUpper()));
+        return 0;
+    }
+    if (command == u"card-key") {
+        if (args.size() != 1) throw DataError(QStringLiteral("Indique el archivo de la llave"));
+        if (!LLAVE_TARJETAS_NUEVA(args[0])) return 1;
+        std::printf("Llave de tarjetas creada en %s\n", qPrintable(QFileInfo(args[0]).absoluteFilePath()));
         return 0;
     }
     if (command == u"run-script") {
@@ -198,6 +219,8 @@ int run(QStringList args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Installation files are for the owner and the workstations' group only.
+    ::umask(::umask(0) | 007);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

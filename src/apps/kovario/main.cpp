@@ -7,9 +7,11 @@
 #include "CatalogScreen.h"
 #include "DataError.h"
 #include "FrontEnd.h"
+#include "Gallery.h"
 #include "Installation.h"
 #include "MainWindow.h"
 #include "PredetScreen.h"
+#include "UsersPrint.h"
 #include "PrintRender.h"
 #include "QtFrontEnd.h"
 #include "ReceivablesScreens.h"
@@ -17,20 +19,57 @@
 #include "Screens.h"
 #include "ServicesScreens.h"
 #include "Setup.h"
+#include "Session.h"
 #include "Shell.h"
+#include "Traduct.h"
 #include "TxtSearch.h"
 #include "ShellScreens.h"
 
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace kovario;
 
+namespace {
+
+// --gallery DIR: the directory, or empty.
+QString galleryArgument(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--gallery") return QString::fromLocal8Bit(argv[i + 1]);
+    return {};
+}
+
+// The gallery draws offscreen on a 1366x768 screen unless a platform was chosen.
+void galleryPlatform(QTemporaryDir& config) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    const QString file = config.filePath(QStringLiteral("pantalla.json"));
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(R"({"screens": [{"name": "galeria", "x": 0, "y": 0, "width": 1366, "height": 768,
+                    "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(file));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Installation files are for the owner and the workstations' group only.
+    ::umask(::umask(0) | 007);
+    const QString gallery = galleryArgument(argc, argv);
+    QTemporaryDir galleryConfig;
+    if (!gallery.isEmpty()) galleryPlatform(galleryConfig);
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("kovario"));
+    app.setApplicationVersion(QStringLiteral(KOVARIO_VERSION));
+    installSpanish(app);
     QStringList args = app.arguments();
     QString homeArg;
     if (const int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size())
@@ -56,13 +95,37 @@ int main(int argc, char** argv) {
     session->setUi(&fe);
     START_TXT_SEARCH(*session);
     loadScreenSettings();
+    // The font settings offer the families installed on this machine.
+    if (const QStringList families = QFontDatabase::families(); !families.isEmpty())
+        Session::current().XAVAILABLE_FONTS = families;
     registerCatalogScreens();
     registerShellScreens();
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
     registerPrintingScreens();
+    installUsersPrinters();
     installQtPrintServices();
+
+    if (!gallery.isEmpty()) {
+        // The first business unit, as its supervisor, without a login.
+        Session& s = Session::current();
+        s.XU_COMP = ShellApp::LOAD_NEGOCIOS().empty() ? QStringLiteral("01") : ShellApp::LOAD_NEGOCIOS().front().first;
+        s.XUSER_ABREVIA = QStringLiteral("SUP");
+        s.XSUPERACCESS = 1;
+        session->XU_COMP = s.XU_COMP;
+        session->XUSER_ABREVIA = s.XUSER_ABREVIA;
+        RELOAD_TRADUCT();
+        const int n = writeGallery(gallery, fe);
+        if (n < 0) {
+            std::fprintf(stderr, "No se pudo escribir en %s\n", qPrintable(gallery));
+            return 1;
+        }
+        std::printf("%d imágenes en %s\n", n, qPrintable(QDir(gallery).filePath(QStringLiteral("index.html"))));
+        closeAllScreens();
+        session->setUi(nullptr);
+        return 0;
+    }
 
     ShellApp shell;
     shell.prepare();

@@ -120,6 +120,7 @@ PgResult PgConnection::check(pg_result* r, const QString& what) {
             QStringLiteral("Se perdió la conexión con el servidor de base de datos: %1").arg(text));
     const QString msg = QStringLiteral("Error de base de datos (%1): %2").arg(what, text);
     if (isBusy(state)) throw EngineBusy(msg);
+    if (state && QByteArray(state) == "23505") throw DuplicateKey(msg);  // unique_violation
     throw DataError(msg);
 }
 

@@ -78,10 +78,185 @@ QString PgEngine::schemaOf(const QString& location) {
 
 namespace {
 
+// Set reads over one table: one statement per read (large sets in batches
+// of kSetBatch rows, each continuing after the last row of the one before),
+// values bound, sums and counts made by the server in exact numeric.
+constexpr int kSetBatch = 5000;
+
+class PgSetReader {
+  public:
+    PgSetReader(std::shared_ptr<PgConnection> conn, QString table, TableDefPtr def)
+        : conn_(std::move(conn)), table_(std::move(table)), def_(std::move(def)) {}
+
+    void rows(const SetPlan& plan, const SetRowSink& sink) {
+        const bool keyed = plan.tag >= 0;
+        SetRow row;
+        row.values.resize(plan.fields.size());
+        QString lastKey;
+        long long lastRecno = 0;
+        for (bool first = true;; first = false) {
+            const int position = first ? (plan.from ? 1 : 0) : 2;  // none, from (inclusive), after
+            const auto& [sql, name] = statement(plan.shape(false) + QString::number(position), [&] {
+                QString cols = QStringLiteral("_recno");
+                if (keyed) cols += QStringLiteral(",_k%1").arg(plan.tag);
+                for (int f : plan.fields) cols += u',' + quoted(def_->fields()[f].name);
+                int n = 1;
+                return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                    .arg(cols, table_, where(plan, position, n),
+                         keyed ? QStringLiteral("_k%1,_recno").arg(plan.tag)
+                               : QStringLiteral("_recno"))
+                    .arg(kSetBatch);
+            });
+            PgParams p;
+            bind(p, plan, position, lastKey, lastRecno);
+            const PgResult r = conn_->run(name, sql, p);
+            const int first_col = keyed ? 2 : 1;
+            for (int i = 0; i < r.rows(); ++i) {
+                row.recno = r.integer(i, 0);
+                for (size_t f = 0; f < plan.fields.size(); ++f)
+                    decodeInto(r, i, first_col + int(f), plan.fields[f], row.values[f]);
+                if (!sink(row)) return;
+            }
+            if (r.rows() < kSetBatch) return;
+            lastRecno = r.integer(r.rows() - 1, 0);
+            if (keyed) lastKey = r.text(r.rows() - 1, 1);
+        }
+    }
+
+    std::vector<SetGroup> sums(const SetPlan& plan) {
+        const bool grouped = plan.groupWidth > 0;
+        const auto& [sql, name] = statement(plan.shape(true), [&] {
+            int n = 1;
+            QString cols = grouped ? QStringLiteral("left(_k%1,$%2::int4)").arg(plan.tag).arg(n++)
+                                   : QStringLiteral("''::text");
+            cols += QStringLiteral(",count(*)");
+            for (int f : plan.sums)
+                cols += QStringLiteral(",coalesce(sum(%1),0)").arg(quoted(def_->fields()[f].name));
+            const QString w = where(plan, plan.from ? 1 : 0, n);
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                .arg(cols, table_, w,
+                     grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
+        });
+        PgParams p;
+        if (grouped) p.integer(plan.groupWidth);
+        bind(p, plan, plan.from ? 1 : 0, QString(), 0);
+        const PgResult r = conn_->run(name, sql, p);
+        std::vector<SetGroup> out;
+        for (int i = 0; i < r.rows(); ++i) {
+            SetGroup g;
+            g.key = r.text(i, 0);
+            g.count = r.integer(i, 1);
+            for (size_t k = 0; k < plan.sums.size(); ++k) {
+                const int d = def_->fields()[plan.sums[k]].decimals;
+                const Decimal whole = Decimal::parse(r.text(i, 2 + int(k))).value_or(Decimal());
+                g.sums.push_back((whole * Decimal::fromScaled(1, d)).round(d));
+            }
+            out.push_back(std::move(g));
+        }
+        return out;
+    }
+
+  private:
+    // The statement of a form: its text and its prepared name (the same text
+    // gets the same name, whichever table object prepared it).
+    template <class MakeSql>
+    const std::pair<QString, QString>& statement(const QString& shape, MakeSql makeSql) {
+        auto it = stmts_.find(shape);
+        if (it == stmts_.end()) {
+            const QString sql = makeSql();
+            const QString name =
+                QStringLiteral("set_") +
+                QString::fromLatin1(QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Sha1)
+                                        .toHex()
+                                        .left(24));
+            it = stmts_.emplace(shape, std::make_pair(sql, name)).first;
+        }
+        return it->second;
+    }
+
+    // position: 0 none, 1 from (key, recno) on, 2 after (key, recno).
+    QString where(const SetPlan& plan, int position, int& n) const {
+        QString w = QStringLiteral("NOT _deleted");
+        const QString k = QStringLiteral("_k%1").arg(plan.tag);
+        if (plan.tag >= 0) {
+            w += QStringLiteral(" AND %1>=$%2 AND %1<$%3").arg(k).arg(n).arg(n + 1);
+            n += 2;
+            if (position > 0) {
+                w += QStringLiteral(" AND (%1,_recno)%2($%3,$%4::int8)")
+                         .arg(k, position == 1 ? QStringLiteral(">=") : QStringLiteral(">"))
+                         .arg(n)
+                         .arg(n + 1);
+                n += 2;
+            }
+        } else if (position > 0) {
+            w += QStringLiteral(" AND _recno%1$%2::int8")
+                     .arg(position == 1 ? QStringLiteral(">=") : QStringLiteral(">"))
+                     .arg(n++);
+        }
+        static const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
+        for (const SetCondition& c : plan.where)
+            w += QStringLiteral(" AND %1%2$%3")
+                     .arg(quoted(def_->fields()[c.field].name), QLatin1String(ops[int(c.op)]))
+                     .arg(n++);
+        return w;
+    }
+
+    void bind(PgParams& p, const SetPlan& plan, int position, const QString& lastKey,
+              long long lastRecno) const {
+        if (plan.tag >= 0) {
+            QString lo = plan.ranged ? plan.top : QString();
+            if (plan.from && plan.fromKey > lo) lo = plan.fromKey;
+            QString hi = kAboveAll;
+            if (plan.ranged) {
+                const QString s = successor(plan.bottom);
+                if (!s.isEmpty()) hi = s;
+            }
+            p.text(lo).text(hi);
+            if (position == 1) p.text(plan.fromKey).integer(plan.fromRecno);
+            if (position == 2) p.text(lastKey).integer(lastRecno);
+        } else if (position > 0) {
+            p.integer(position == 1 ? plan.fromRecno : lastRecno);
+        }
+        for (const SetCondition& c : plan.where) {
+            const FieldType t = def_->fields()[c.field].type;
+            if (c.isText)
+                p.text(c.text);
+            else if (t == FieldType::Logical)
+                p.boolean(c.integer != 0);
+            else
+                p.integer(c.integer);
+        }
+    }
+
+    void decodeInto(const PgResult& r, int i, int c, int field, Value& v) const {
+        const FieldDef& f = def_->fields()[field];
+        switch (f.type) {
+            case FieldType::Char:
+            case FieldType::Memo:
+                v = Value(r.text(i, c));
+                break;
+            case FieldType::Numeric:
+                v = Value(Decimal::fromScaled(r.integer(i, c), f.decimals));
+                break;
+            case FieldType::Date:
+                v = Value(decodeDate(r.value(i, c), r.length(i, c)));
+                break;
+            case FieldType::Logical:
+                v = Value(r.boolean(i, c));
+                break;
+        }
+    }
+
+    std::shared_ptr<PgConnection> conn_;
+    QString table_;
+    TableDefPtr def_;
+    std::map<QString, std::pair<QString, QString>> stmts_;
+};
+
 class PgTable : public EngineTable {
   public:
     PgTable(std::shared_ptr<PgConnection> conn, long long id, const QString& schema,
-            TableDefPtr def, OpenMode mode)
+            TableDefPtr def, OpenMode mode, bool setReadsOnly = false)
         : conn_(std::move(conn)), id_(id), def_(std::move(def)), mode_(mode) {
         table_ = quoted(schema) + u'.' + quoted(def_->name());
         generation_ = conn_->generation(id_);
@@ -89,7 +264,7 @@ class PgTable : public EngineTable {
         for (const FieldDef& f : def_->fields()) cols << quoted(f.name);
         columns_ = cols.join(u',');
         const PgLockKey marker{true, id_, kOpenMarker};
-        if (!conn_->tryLock(marker, !mode.shared, this))
+        if (!setReadsOnly && !conn_->tryLock(marker, !mode.shared, this))
             throw EngineBusy(QStringLiteral("No se puede abrir archivo: %1").arg(def_->name()));
     }
 
@@ -176,7 +351,7 @@ class PgTable : public EngineTable {
         return true;
     }
 
-    long long appendBlank() override {
+    long long appendRow(const Row& row) override {
         checkWritable();
         QStringList cols, marks;
         int i = 1;
@@ -188,18 +363,24 @@ class PgTable : public EngineTable {
             cols << QStringLiteral("_k%1").arg(t);
             marks << QStringLiteral("$%1").arg(i++);
         }
-        Row blank;
-        blank.values = def_->blankRow();
         PgParams p;
-        bindRow(p, blank);
-        const PgResult r =
-            conn_->run(QStringLiteral("a%1").arg(id_),
-                       QStringLiteral("INSERT INTO %1(%2) VALUES(%3) RETURNING _recno")
-                           .arg(table_, cols.join(u','), marks.join(u',')),
-                       p);
+        bindRow(p, row);
+        // Outside a transaction the insert and its lock are one: the record is
+        // locked before it commits, so no other session finds it unlocked.
+        const bool outer = !conn_->inTransaction();
+        long long recno = 0;
+        guarded(outer, [&] {
+            const PgResult r =
+                conn_->run(QStringLiteral("a%1").arg(id_),
+                           QStringLiteral("INSERT INTO %1(%2) VALUES(%3) RETURNING _recno")
+                               .arg(table_, cols.join(u','), marks.join(u',')),
+                           p);
+            recno = r.integer(0, 0);
+            if (!outer) appendedIn_[recno] = conn_->transactionSerial();
+            if (!tryLockRecord(recno))
+                throw EngineBusy(QStringLiteral("El dato se encuentra bloqueado: %1/%2").arg(def_->name()).arg(recno));
+        });
         ++*generation_;
-        const long long recno = r.integer(0, 0);
-        if (conn_->inTransaction()) appendedIn_[recno] = conn_->transactionSerial();
         return recno;
     }
 
@@ -214,10 +395,12 @@ class PgTable : public EngineTable {
         PgParams p;
         bindRow(p, row);
         p.integer(row.recno);
-        conn_->run(
-            QStringLiteral("w%1").arg(id_),
-            QStringLiteral("UPDATE %1 SET %2 WHERE _recno=$%3").arg(table_, sets.join(u',')).arg(i),
-            p);
+        guarded(false, [&] {
+            conn_->run(
+                QStringLiteral("w%1").arg(id_),
+                QStringLiteral("UPDATE %1 SET %2 WHERE _recno=$%3").arg(table_, sets.join(u',')).arg(i),
+                p);
+        });
         ++*generation_;
     }
 
@@ -325,6 +508,27 @@ class PgTable : public EngineTable {
             throw DataError(QStringLiteral("%1 está abierta sólo para lectura").arg(def_->name()));
     }
 
+    // Runs a write as one step: in a transaction of its own when `outer`, or,
+    // on a table with unique tags, under a savepoint of the open transaction,
+    // so that a refused key leaves that transaction usable.
+    void guarded(bool outer, const std::function<void()>& work) {
+        const bool savepoint = !outer && def_->hasUniqueTag() && conn_->inTransaction();
+        if (outer) conn_->exec(QStringLiteral("BEGIN"));
+        if (savepoint) conn_->exec(QStringLiteral("SAVEPOINT kov_write"));
+        try {
+            work();
+            if (outer) conn_->exec(QStringLiteral("COMMIT"));
+            if (savepoint) conn_->exec(QStringLiteral("RELEASE kov_write"));
+        } catch (...) {
+            try {
+                if (outer) conn_->exec(QStringLiteral("ROLLBACK"));
+                if (savepoint) conn_->exec(QStringLiteral("ROLLBACK TO kov_write; RELEASE kov_write"));
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+
     bool holdFileShared() {
         if (fileShared_) return true;
         if (!conn_->tryLock(PgLockKey{true, id_, kFileLock}, false, this)) return false;
@@ -354,7 +558,7 @@ class PgTable : public EngineTable {
                     p.text(v.toText());
                     break;
                 case FieldType::Numeric:
-                    p.integer(v.toNumber().toScaled(fields[f].decimals).value_or(0));
+                    p.integer(storedNumber(v, fields[f]));
                     break;
                 case FieldType::Date: {
                     const QDate d = v.toDate();
@@ -405,6 +609,19 @@ class PgTable : public EngineTable {
     std::map<long long, unsigned long long> appendedIn_;  // record -> transaction serial
     bool fileLocked_ = false;
     bool fileShared_ = false;
+    std::unique_ptr<PgSetReader> sets_;
+
+  public:
+    void readSet(const SetPlan& plan, const SetRowSink& sink) override {
+        setReader().rows(plan, sink);
+    }
+    std::vector<SetGroup> sumSet(const SetPlan& plan) override { return setReader().sums(plan); }
+
+  private:
+    PgSetReader& setReader() {
+        if (!sets_) sets_ = std::make_unique<PgSetReader>(conn_, table_, def_);
+        return *sets_;
+    }
 };
 
 }  // namespace
@@ -461,6 +678,7 @@ TableDefPtr PgEngine::structure(const QString& location, const QString& name) {
 }
 
 void PgEngine::createTable(const QString& location, const TableDef& def) {
+    forgetReader(location, def.name());
     checkIdent(def.name());
     const QString schema = schemaOf(location);
     const QString table = quoted(schema) + u'.' + quoted(def.name());
@@ -491,6 +709,10 @@ void PgEngine::createTable(const QString& location, const TableDef& def) {
         ddl << QStringLiteral("CREATE INDEX %1 ON %2(_k%3,_recno) WHERE NOT _deleted")
                    .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name), table)
                    .arg(t);
+        if (def.tags()[t].unique && !def.isTemplate())
+            ddl << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(_k%3) WHERE NOT _deleted")
+                       .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name + QStringLiteral("_U")), table)
+                       .arg(t);
     }
     const bool outer = !conn_->inTransaction();
     conn_->exec(outer ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT kov_create"));
@@ -511,6 +733,7 @@ void PgEngine::createTable(const QString& location, const TableDef& def) {
 }
 
 void PgEngine::dropTable(const QString& location, const QString& name) {
+    forgetReader(location, name);
     const QString n = name.trimmed().toUpper();
     checkIdent(n);
     const bool outer = !conn_->inTransaction();
@@ -541,6 +764,24 @@ std::shared_ptr<EngineTable> PgEngine::open(const QString& location, const QStri
         throw DataError(
             QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
     return std::make_shared<PgTable>(conn_, e->id, schemaOf(location), e->def, mode);
+}
+
+std::shared_ptr<EngineTable> PgEngine::reader(const QString& location, const QString& name) {
+    const QString key = normLocation(location) + u'|' + name.trimmed().toUpper();
+    auto it = readers_.find(key);
+    if (it != readers_.end()) return it->second;
+    auto e = lookup(location, name);
+    if (!e)
+        throw DataError(
+            QStringLiteral("No existe la tabla %1 en %2").arg(name.trimmed().toUpper(), location));
+    auto t = std::make_shared<PgTable>(conn_, e->id, schemaOf(location), e->def,
+                                       OpenMode{true, true}, true);
+    readers_[key] = t;
+    return t;
+}
+
+void PgEngine::forgetReader(const QString& location, const QString& name) {
+    readers_.erase(normLocation(location) + u'|' + name.trimmed().toUpper());
 }
 
 void PgEngine::begin() {

@@ -11,6 +11,8 @@
 #include "ServerStatus.h"
 #include "StorageEngine.h"
 
+#include <map>
+
 namespace kovario {
 
 class PgConnection;
@@ -36,6 +38,7 @@ class PgEngine : public StorageEngine {
     void rollback() override;
     bool inTransaction() const override;
     std::optional<QDateTime> serverNow() override;
+    std::shared_ptr<EngineTable> reader(const QString& location, const QString& name) override;
     // The server's version and the clients of this database (pg_stat_activity).
     std::optional<ServerStatus> serverStatus();
     // The tables client `pid` of this database holds open, sorted.
@@ -56,8 +59,11 @@ class PgEngine : public StorageEngine {
         TableDefPtr def;
     };
     std::optional<Entry> lookup(const QString& location, const QString& name);
+    void forgetReader(const QString& location, const QString& name);
 
     std::shared_ptr<PgConnection> conn_;
+    // Set-read tables by location and name.
+    std::map<QString, std::shared_ptr<EngineTable>> readers_;
 };
 
 // The factory Installation::open uses when ADS.DEF exists: line 1 is the

@@ -4,6 +4,7 @@
 #include "FieldAids.h"
 #include "FrontEnd.h"
 #include "ScreenHelpers.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WAIT.h"
@@ -58,14 +59,15 @@ int ticked(const Form& f, int first) {
     return 0;
 }
 
-void fillList(const void* owner, CCOMBOBOX& list, const QString& unit, const char* table,
+void fillList(const void*, CCOMBOBOX& list, const QString& unit, const char* table,
               const char* textField) {
-    TableRef t(owner, QString::fromLatin1(table), QString::fromLatin1(table));
-    if (!t) return;
-    t->SetScope(unit);
-    for (t->GoTop(); !t->Eof(); t->Skip())
-        list.Add(t->Str(QString::fromLatin1(textField)).trimmed(),
-                 t->Str(QStringLiteral("CODIGO")));
+    SetRead(QString::fromLatin1(table), QString::fromLatin1(table))
+        .scope(unit)
+        .fields({QString::fromLatin1(textField), QStringLiteral("CODIGO")})
+        .forEach([&](const SetRow& r) {
+            list.Add(r.Str(0).trimmed(), r.Str(1));
+            return true;
+        });
 }
 
 // A payment type code typed in a card's code field, checked against PAGO_TS.

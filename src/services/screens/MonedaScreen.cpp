@@ -83,17 +83,20 @@ void MONEDA::edit(bool adding) {
         if (!minimo || !cxp || !cxc || !fitsField(monedas_, "CAMBIO_MIN", *minimo) ||
             !fitsField(monedas_, "SAL_CXP", *cxp) || !fitsField(monedas_, "SAL_CXC", *cxc))
             return refuse(QStringLiteral("El T.C. Mínimo y los redondeos de saldos deben ser números")), 1;
+        const QString taken = adding ? QStringLiteral("Código de MONEDA ya definido...")
+                                     : QStringLiteral("Código de MONEDA Ya definido...");
+        // Checked inside the transaction that writes: the check and the write are one step.
+        Transaction tr;
         TableRef look(this, QStringLiteral("MONEDAS"), QStringLiteral("MONEDAS"));
-        if (look->Seek(unit + PADR(code, 2)) && look->RecNo() != recno)
-            return refuse(adding ? QStringLiteral("Código de MONEDA ya definido...")
-                                 : QStringLiteral("Código de MONEDA Ya definido...")),
-                   1;
+        if (look->Seek(unit + PADR(code, 2)) && look->RecNo() != recno) {
+            tr.commit();  // nothing written
+            return refuse(taken), 1;
+        }
         const auto eq = equivalList ? equivalList->CurCargo() : std::nullopt;
         QString equivalCode = eq ? eq->toText() : QString();
         // A renamed currency that named itself as its equivalent keeps doing so.
         if (!adding && equivalCode == oldCode) equivalCode = code;
 
-        Transaction tr;
         if (adding) {
             if (!ADD_NEW_REC(monedas_)) return 1;
         } else {
@@ -111,8 +114,13 @@ void MONEDA::edit(bool adding) {
         t.FieldPut("EQUIVAL", equivalCode);
         t.FieldPut("SAL_CXP", *cxp);
         t.FieldPut("SAL_CXC", *cxc);
-        if (adding) UNLOCK_NEW_REC(monedas_);
-        else UNLOCK_FOR_MODIFY(monedas_);
+        try {
+            if (adding) UNLOCK_NEW_REC(monedas_);
+            else UNLOCK_FOR_MODIFY(monedas_);
+        } catch (const DuplicateKey&) {
+            ROLLBACK_TRANSACTION();  // before the message: nothing stays held while it shows
+            return refuse(taken), 1;  // stored meanwhile by another station
+        }
         // The currency itself is renamed above; every other record of the unit
         // that names the old code follows it in the same transaction.
         if (!adding && PADR(code, 2) != PADR(oldCode, 2)) {

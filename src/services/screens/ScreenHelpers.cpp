@@ -8,7 +8,7 @@
 namespace kovario {
 
 std::optional<Decimal> typedNumber(const Form& f, int id) {
-    const QString text = QString(f.text(id)).remove(u',').trimmed();
+    const QString text = f.text(id).trimmed();
     if (text.isEmpty()) return Decimal(0);
     return Decimal::parse(text);
 }

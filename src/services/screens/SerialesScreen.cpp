@@ -6,6 +6,8 @@
 #include "TableLayer.h"
 #include "Text.h"
 
+#include <map>
+
 namespace kovario {
 
 namespace {
@@ -76,6 +78,11 @@ void MANT_SER::edit(bool adding) {
     if (!adding && !oB_->syncTable()) return;
     const QString unit = PADR(negocio_, 15);
     const long long recno = adding ? 0 : seriales_->RecNo();
+    // What the dialog showed: on saving only the boxes the user changed are
+    // written, over the series as it is then, so that numbers drawn meanwhile
+    // by other stations are kept.
+    std::map<int, QString> shown;
+    bool shownLeft = false;
     DIALOG_BOX(QStringLiteral("MODISERIAL"), [&](Form& f, int msg, int id, int) -> int {
         if (msg == WM_INITDIALOG) {
             if (adding) {
@@ -94,6 +101,8 @@ void MANT_SER::edit(bool adding) {
             const bool left = t.Num("JUSTIFICA") == Decimal(1);
             f.setChecked(1001, left);
             f.setChecked(1002, !left);
+            for (int box : {500, 501, 502, 503, 504, 506, 507, 508}) shown[box] = f.text(box);
+            shownLeft = left;
             return 1;
         }
         if (msg != WM_COMMAND) return 0;
@@ -116,44 +125,72 @@ void MANT_SER::edit(bool adding) {
                                          "positivos")),
                    1;
         const int justifica = f.isChecked(1001) ? 1 : 0;
-        // The next number must fit the 15 characters every caller stores.
-        const QString next = FORMAT_SERIAL(numero->toLongLong() + 1, f.text(502), f.text(503),
-                                           int(indent->toLongLong()), justifica);
-        if (next.size() > kNumberWidth)
-            return refuse(QStringLiteral("El número %1 del serial %2 no cabe en %3 caracteres")
-                              .arg(next, code)
-                              .arg(kNumberWidth)),
-                   1;
-        // A code of the business unit is one series, whatever its area.
-        TableRef look(this, QStringLiteral("SERIALES"), QStringLiteral("SERIAL4"));
-        if (look->Seek(unit + PADR(code, 15)) && look->RecNo() != recno)
+        auto changed = [&](int box) { return adding || f.text(box) != shown[box]; };
+        QString problem;
+        try {
+            // The database first, then the series record: the order of every draw.
+            Transaction tx;
+            // A code of the business unit is one series, whatever its area.
+            TableRef look(this, QStringLiteral("SERIALES"), QStringLiteral("SERIAL4"));
+            if (look->Seek(unit + PADR(code, 15)) && look->RecNo() != recno) {
+                tx.commit();
+                return refuse(adding ? QStringLiteral("Código de SERIALES ya definido...")
+                                     : QStringLiteral("El código ya se encuentra asignado para otro item")),
+                       1;
+            }
+            if (adding) {
+                if (!ADD_NEW_REC(seriales_)) return 1;
+                seriales_->FieldPut("NEGOCIO", unit);
+                seriales_->FieldPut("MODULO", modulo_);
+            } else {
+                seriales_->GoTo(recno);
+                if (seriales_->Eof() || !LOCK_FOR_MODIFY(seriales_)) return 1;  // the lock reads it again
+            }
+            WDBTABLE& t = *seriales_;
+            // The counter moves back only when its box was changed, and never
+            // below the last number handed out.
+            if (!adding && changed(506) && *numero < t.Num("NUMERO"))
+                problem = QStringLiteral("El consecutivo no puede ser menor que el último número entregado (%1)")
+                              .arg(t.Num("NUMERO").toString(0));
+            if (problem.isEmpty()) {
+                if (changed(500)) t.FieldPut("CODIGO", code);
+                if (changed(501)) t.FieldPut("DESCRIP", f.text(501));
+                if (changed(502)) t.FieldPut("PREFIJO", f.text(502));
+                if (changed(503)) t.FieldPut("POSFIJO", f.text(503));
+                if (changed(504)) t.FieldPut("INDENT", *indent);
+                if (adding || (justifica == 1) != shownLeft) t.FieldPut("JUSTIFICA", justifica);
+                if (changed(506)) t.FieldPut("NUMERO", *numero);
+                if (changed(507)) t.FieldPut("NUMERO2", *numero2);
+                if (changed(508)) t.FieldPut("MUTUO", f.text(508));
+                // The next number must fit the 15 characters every caller stores.
+                const QString next = FORMAT_SERIAL(t.Num("NUMERO").toLongLong() + 1, t.Str("PREFIJO"),
+                                                   t.Str("POSFIJO"), int(t.Num("INDENT").toLongLong()),
+                                                   int(t.Num("JUSTIFICA").toLongLong()));
+                if (next.size() > kNumberWidth)
+                    problem = QStringLiteral("El número %1 del serial %2 no cabe en %3 caracteres")
+                                  .arg(next, code)
+                                  .arg(kNumberWidth);
+            }
+            if (!problem.isEmpty()) {
+                t.discardChanges();
+                if (adding) {
+                    tx.commit();  // the append was never stored
+                } else {
+                    UNLOCK_FOR_MODIFY(seriales_);
+                    tx.commit();
+                }
+                return refuse(problem), 1;
+            }
+            adding ? UNLOCK_NEW_REC(seriales_) : UNLOCK_FOR_MODIFY(seriales_);
+            tx.commit();
+        } catch (const DuplicateKey&) {
             return refuse(adding ? QStringLiteral("Código de SERIALES ya definido...")
                                  : QStringLiteral("El código ya se encuentra asignado para otro item")),
                    1;
-        if (adding) {
-            if (!ADD_NEW_REC(seriales_)) return 1;
-        } else {
-            seriales_->GoTo(recno);
-            if (seriales_->Eof() || !LOCK_FOR_MODIFY(seriales_)) return 1;
+        } catch (const DataError& e) {
+            return refuse(e.message()), 1;
         }
-        WDBTABLE& t = *seriales_;
-        t.FieldPut("NEGOCIO", unit);
-        t.FieldPut("CODIGO", code);
-        t.FieldPut("DESCRIP", f.text(501));
-        t.FieldPut("MODULO", modulo_);
-        t.FieldPut("PREFIJO", f.text(502));
-        t.FieldPut("POSFIJO", f.text(503));
-        t.FieldPut("INDENT", *indent);
-        t.FieldPut("JUSTIFICA", justifica);
-        t.FieldPut("NUMERO", *numero);
-        t.FieldPut("NUMERO2", *numero2);
-        t.FieldPut("MUTUO", f.text(508));
-        if (adding) {
-            UNLOCK_NEW_REC(seriales_);
-            oB_->addToRowCount(1);
-        } else {
-            UNLOCK_FOR_MODIFY(seriales_);
-        }
+        if (adding) oB_->addToRowCount(1);
         oB_->refresh();
         EndDialog(f, IDOK);
         return 1;

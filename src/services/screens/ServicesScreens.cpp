@@ -1,5 +1,6 @@
 #include "ServicesScreens.h"
 
+#include "BitacoraPrint.h"
 #include "CambioScreens.h"
 #include "FrontEnd.h"
 #include "LogScreens.h"
@@ -23,6 +24,7 @@ void add(const char* name, int screenId, const char* dialog) {
 }  // namespace
 
 void registerServicesScreens() {
+    installBitacoraPrinter();  // the client notes' printout
     add<MANT_SER>("MANT_SER", MANT_SER::kScreenId, "MANT_SERIAL");
     add<LOG_TAB2>("LOG_TAB2", 0, "LOG_TAB2");
     add<MONEDA>("MONEDA", MONEDA::kScreenId, "MONEDA");

@@ -62,6 +62,43 @@ answer Cancel
     EXPECT_TRUE(rowsOf("SERIALES", {"CODIGO"}).isEmpty());
 }
 
+TEST_F(ScreensTest, TheSeriesCounterGoesBackOnlyByItsOwnBoxAndNeverBelowADrawnNumber) {
+    addRow("SERIALES", {{"NEGOCIO", "01"}, {"CODIGO", "LEAD"}, {"MODULO", "11"}, {"DESCRIP", "Leads"},
+                        {"NUMERO", Decimal(41)}, {"INDENT", Decimal(6)}});
+    const QStringList printed = run(QStringLiteral(R"(
+open MANT_SER
+select 905 12
+press 2349
+set 506 40
+press 1
+set 506 45
+set 501 "Leads del salón"
+press 1
+)"));
+    EXPECT_EQ(errors, 0) << joined().toStdString();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral(
+                           "MENSAJE [Error] El consecutivo no puede ser menor que el último número entregado (41)")}));
+    EXPECT_EQ(rowsOf("SERIALES", {"CODIGO", "DESCRIP", "NUMERO"}), (QStringList{"LEAD|Leads del salón|45"}));
+}
+
+TEST_F(ScreensTest, AmountsBeyondTheExactTypeOrWithStrayCommasAreRefused) {
+    const QStringList printed = run(QStringLiteral(R"(
+open MONEDA
+press 2330
+set 500 EU
+set 501 Euros
+set 503 12345678901234567890123456789012345
+press 1
+set 503 1,5
+press 1
+press 2
+)"));
+    EXPECT_EQ(errors, 0) << joined().toStdString();
+    const QString refusal = QStringLiteral("MENSAJE [Error] El T.C. Mínimo y los redondeos de saldos deben ser números");
+    EXPECT_EQ(printed, (QStringList{refusal, refusal}));
+    EXPECT_TRUE(rowsOf("MONEDAS", {"CODIGO"}).isEmpty());
+}
+
 TEST_F(ScreensTest, CurrencyRenameIsCarriedAndDuplicatesRefused) {
     addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", "US"}, {"DESCRIP", "Dolares"}});
     addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", "CR"}, {"DESCRIP", "Colones"}});

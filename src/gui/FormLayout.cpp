@@ -1,0 +1,346 @@
+#include "FormLayout.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kovario {
+
+namespace {
+
+using K = ControlDef::Kind;
+
+// A scroll area that asks for its whole content: a page that fits shows
+// without scroll bars; one that does not scrolls inside itself.
+class FitScroll : public QScrollArea {
+  public:
+    explicit FitScroll(QWidget* content) {
+        setWidget(content);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    QSize sizeHint() const override {
+        const QSize s = widget() ? widget()->sizeHint() : QSize();
+        return s + QSize(2 * frameWidth() + 2, 2 * frameWidth() + 2);
+    }
+};
+
+// One row of a form, a titled group, or a grid.
+struct Item {
+    QWidget* label = nullptr;
+    QWidget* field = nullptr;
+    bool grid = false;  // takes the free height
+    int group = 0;
+};
+
+bool isChoice(K k) {
+    return k == K::Check || k == K::Radio;
+}
+
+// Check boxes or radio choices in rows of at most four.
+QWidget* choiceRow(const std::vector<QWidget*>& choices) {
+    auto* row = new QWidget;
+    auto* grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(2);
+    const int n = int(choices.size());
+    const int perRow = n <= 4 ? n : n <= 6 ? 3 : 4;
+    for (int i = 0; i < n; ++i) grid->addWidget(choices[size_t(i)], i / perRow, i % perRow);
+    grid->setColumnStretch(perRow, 1);
+    return row;
+}
+
+// The template's controls of one section (outside the pages, or one page) as items.
+std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
+    std::vector<Item> out;
+    QWidget* pending = nullptr;
+    auto flushLabel = [&](int group) {
+        if (!pending) return;
+        out.push_back({nullptr, pending, false, group});
+        pending = nullptr;
+    };
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const ControlDef& c = *cs[i].def;
+        QWidget* w = cs[i].widget;
+        const PlacedControl* next = i + 1 < cs.size() ? &cs[i + 1] : nullptr;
+        const bool nextSameGroup = next && next->def->group == c.group;
+        if (c.kind == K::Label && c.id == -1) {
+            flushLabel(c.group);
+            const bool titles = nextSameGroup && next->def->kind != K::Static &&
+                                next->def->kind != K::Picture &&
+                                !(next->def->kind == K::Label && next->def->id == -1);
+            if (titles)
+                pending = w;
+            else
+                out.push_back({nullptr, w, false, c.group});
+            continue;
+        }
+        if (c.kind == K::Grid) {
+            if (pending) {
+                // A label over a grid titles it.
+                auto* box = new QWidget;
+                auto* v = new QVBoxLayout(box);
+                v->setContentsMargins(0, 0, 0, 0);
+                v->addWidget(pending);
+                v->addWidget(w, 1);
+                pending = nullptr;
+                out.push_back({nullptr, box, true, c.group});
+            } else {
+                out.push_back({nullptr, w, true, c.group});
+            }
+            continue;
+        }
+        if (isChoice(c.kind) ||
+            (c.kind == K::Static && nextSameGroup && isChoice(next->def->kind))) {
+            // A static text followed by choices titles their row.
+            QWidget* title = nullptr;
+            if (c.kind == K::Static) {
+                flushLabel(c.group);
+                title = w;
+                ++i;
+            } else {
+                title = pending;
+                pending = nullptr;
+            }
+            // One row group per kind: checks apart from radio choices.
+            std::vector<QWidget*> choices;
+            const K kind = i < cs.size() ? cs[i].def->kind : K::Check;
+            for (; i < cs.size() && cs[i].def->kind == kind && cs[i].def->group == c.group; ++i)
+                choices.push_back(cs[i].widget);
+            --i;
+            if (!choices.empty())
+                out.push_back({title, choiceRow(choices), false, c.group});
+            else if (title)
+                out.push_back({nullptr, title, false, c.group});
+            continue;
+        }
+        if (c.kind == K::Edit && next && next->def->kind == K::Combo && nextSameGroup) {
+            // A code and the list that names it share the row.
+            auto* row = new QWidget;
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(w);
+            h->addWidget(next->widget, 1);
+            out.push_back({pending, row, false, c.group});
+            pending = nullptr;
+            ++i;
+            continue;
+        }
+        out.push_back({pending, w, false, c.group});
+        pending = nullptr;
+    }
+    flushLabel(cs.empty() ? 0 : cs.back().def->group);
+    return out;
+}
+
+QFormLayout* newForm() {
+    auto* f = new QFormLayout;
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return f;
+}
+
+void addRow(QFormLayout* f, const Item& it) {
+    if (it.label)
+        f->addRow(it.label, it.field);
+    else
+        f->addRow(it.field);
+}
+
+int heightOf(const Item& it) {
+    const int h =
+        std::max(it.label ? it.label->sizeHint().height() : 0, it.field->sizeHint().height());
+    return h + 8;
+}
+
+// Items of one titled group become one item: a group box with its own form.
+std::vector<Item> grouped(const std::vector<Item>& items, const DialogTemplate& t) {
+    std::vector<Item> out;
+    for (size_t i = 0; i < items.size();) {
+        const int g = items[i].group;
+        if (g == 0 || g > int(t.groups.size())) {
+            out.push_back(items[i++]);
+            continue;
+        }
+        auto* box = new QGroupBox(t.groups[size_t(g - 1)]);
+        auto* v = new QVBoxLayout(box);
+        QFormLayout* form = nullptr;
+        bool grid = false;
+        for (; i < items.size() && items[i].group == g; ++i) {
+            if (items[i].grid) {
+                v->addWidget(items[i].field, 1);
+                form = nullptr;
+                grid = true;
+                continue;
+            }
+            if (!form) {
+                form = newForm();
+                v->addLayout(form);
+            }
+            addRow(form, items[i]);
+        }
+        out.push_back({nullptr, box, grid, 0});
+    }
+    return out;
+}
+
+// Form items in as many columns (up to three) as the height asks for.
+QWidget* formColumns(const std::vector<Item>& items, int availHeight) {
+    int total = 0;
+    for (const Item& it : items) total += heightOf(it);
+    const int columns = std::clamp(int(std::ceil(double(total) / std::max(1, availHeight))), 1, 3);
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(24);
+    const int target = (total + columns - 1) / columns;
+    QFormLayout* form = newForm();
+    h->addLayout(form, 1);
+    int used = 0, made = 1;
+    for (const Item& it : items) {
+        const int ih = heightOf(it);
+        if (used > 0 && used + ih > target + 4 && made < columns) {
+            form = newForm();
+            h->addLayout(form, 1);
+            used = 0;
+            ++made;
+        }
+        addRow(form, it);
+        used += ih;
+    }
+    return box;
+}
+
+// One section: its form blocks in columns, its grids taking the free space.
+QWidget* section(const std::vector<PlacedControl>& cs, const DialogTemplate& t, int availHeight) {
+    const std::vector<Item> items = grouped(itemsOf(cs), t);
+    int grids = 0;
+    for (const Item& it : items) grids += it.grid;
+    const int formHeight = std::max(120, availHeight - grids * 160);
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    std::vector<Item> block;
+    auto flush = [&] {
+        if (!block.empty()) v->addWidget(formColumns(block, formHeight));
+        block.clear();
+    };
+    for (const Item& it : items) {
+        if (it.grid) {
+            flush();
+            v->addWidget(it.field, 1);
+        } else {
+            block.push_back(it);
+        }
+    }
+    flush();
+    if (grids == 0) v->addStretch(1);
+    return w;
+}
+
+}  // namespace
+
+QTabWidget* layOutForm(QWidget* window, const DialogTemplate& t, const FormParts& parts,
+                       QSize area) {
+    std::vector<std::vector<PlacedControl>> sections(t.pages.size() + 1);
+    for (const PlacedControl& c : parts.controls)
+        sections[size_t(std::clamp(c.def->page, 0, int(t.pages.size())))].push_back(c);
+
+    // Buttons: one row at the bottom (more when a row is marked or too wide),
+    // or a column at the right of a list screen.
+    const bool column = parts.listScreen && parts.buttons.size() >= 3;
+    QWidget* buttons = new QWidget;
+    int buttonsHeight = 0;
+    if (column) {
+        // As many columns as the height needs.
+        int total = 0;
+        for (const PlacedButton& b : parts.buttons) total += b.button->sizeHint().height() + 6;
+        const int columns =
+            std::max(1, int(std::ceil(double(total) / std::max(100, area.height() - 80))));
+        const int perColumn = int((parts.buttons.size() + size_t(columns) - 1) / size_t(columns));
+        auto* g = new QGridLayout(buttons);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setVerticalSpacing(4);
+        for (int i = 0; i < int(parts.buttons.size()); ++i)
+            g->addWidget(parts.buttons[size_t(i)].button, i % perColumn, i / perColumn);
+        g->setRowStretch(perColumn, 1);
+    } else {
+        auto* v = new QVBoxLayout(buttons);
+        v->setContentsMargins(0, 0, 0, 0);
+        QHBoxLayout* row = nullptr;
+        int used = 0;
+        for (const PlacedButton& b : parts.buttons) {
+            const int bw = b.button->sizeHint().width() + 6;
+            if (!row || (b.newRow && row->count() > 1) || used + bw > area.width() - 40) {
+                row = new QHBoxLayout;
+                row->addStretch(1);
+                v->addLayout(row);
+                used = 0;
+                buttonsHeight += b.button->sizeHint().height() + 6;
+            }
+            row->addWidget(b.button);
+            used += bw;
+        }
+    }
+
+    // Height left for the fields: the window's frame and margins, the buttons.
+    const int chrome = 60 + buttonsHeight;
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    QTabWidget* tabs = nullptr;
+    if (t.pages.empty()) {
+        bodyLayout->addWidget(new FitScroll(section(sections[0], t, area.height() - chrome)), 1);
+    } else {
+        QWidget* top = section(sections[0], t, area.height() / 3);
+        bodyLayout->addWidget(top);
+        const int pageHeight = area.height() - chrome - top->sizeHint().height() - 40;
+        tabs = new QTabWidget;
+        for (size_t p = 0; p < t.pages.size(); ++p)
+            tabs->addTab(new FitScroll(section(sections[p + 1], t, pageHeight)), t.pages[p].title);
+        bodyLayout->addWidget(tabs, 1);
+    }
+
+    if (parts.buttons.empty()) buttons->hide();
+    if (column) {
+        auto* outer = new QHBoxLayout(window);
+        outer->addWidget(body, 1);
+        outer->addWidget(buttons);
+    } else {
+        auto* outer = new QVBoxLayout(window);
+        outer->addWidget(body, 1);
+        outer->addWidget(buttons);
+    }
+    return tabs;
+}
+
+QSize workArea(const QWidget* mdiArea) {
+    if (mdiArea && mdiArea->isVisible() && mdiArea->width() > 200 && mdiArea->height() > 200)
+        return mdiArea->size() - QSize(8, 32);  // the sub-window's frame and title
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1366, 768);
+    return avail - QSize(16, 48);  // the window manager's frame and title
+}
+
+QSize openingSize(const QWidget* window, QSize area) {
+    return window->sizeHint().expandedTo(window->minimumSizeHint()).boundedTo(area);
+}
+
+}  // namespace kovario

@@ -1,0 +1,165 @@
+#include "Gallery.h"
+
+#include "DataSession.h"
+#include "DialogTemplate.h"
+#include "FrontEnd.h"
+#include "QtFrontEnd.h"
+#include "Screens.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QTimer>
+#include <QXmlStreamWriter>
+
+namespace kovario {
+
+namespace {
+
+struct Shot {
+    QString file;
+    QString title;
+    QString kind;
+    QSize size;
+};
+
+struct NoOp : FormHandler {
+    bool command(Form&, int) override { return false; }
+};
+
+class Gallery {
+  public:
+    Gallery(const QString& dir, QtFrontEnd& fe) : dir_(dir), fe_(fe) {
+        area_.setObjectName(QStringLiteral("GALERIA"));
+        area_.resize(1366, 768 - 110);  // the main window's area under its bars
+        area_.show();
+        fe_.setMdiArea(&area_);
+        // Whatever a screen opens modally by itself is pictured, then cancelled.
+        QObject::connect(&pilot_, &QTimer::timeout, [this] { answerModal(); });
+        pilot_.start(20);
+    }
+    ~Gallery() {
+        pilot_.stop();
+        fe_.setMdiArea(nullptr);
+    }
+
+    void screen(const QString& name) {
+        prefix_ = QStringLiteral("pantalla_") + name;
+        WDIAG* s = OPEN_SCREEN(name, DataSession::current().XU_COMP);
+        settle();
+        if (s) {
+            const auto subs = area_.subWindowList(QMdiArea::CreationOrder);
+            if (QMdiSubWindow* sub = subs.isEmpty() ? nullptr : subs.last())
+                save(sub, prefix_, sub->windowTitle(), QStringLiteral("pantalla"));
+        }
+        closeAllScreens();
+        settle();
+    }
+
+    void dialog(const QString& name) {
+        auto t = LOAD_DIALOG(name);
+        if (!t) return;
+        prefix_ = QStringLiteral("dialogo_") + name;
+        NoOp handler;
+        fe_.runModal(*t, handler, [&](Form& f) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == t->name && w->isVisible() && w->isModal())
+                    save(w, prefix_, t->caption.isEmpty() ? name : t->caption,
+                         QStringLiteral("diálogo"));
+            f.close(IDCANCEL);
+        });
+        settle();
+    }
+
+    bool writeIndex() const {
+        QFile f(QDir(dir_).filePath(QStringLiteral("index.html")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        QXmlStreamWriter x(&f);
+        x.setAutoFormatting(true);
+        x.writeDTD(QStringLiteral("<!DOCTYPE html>"));
+        x.writeStartElement(QStringLiteral("html"));
+        x.writeAttribute(QStringLiteral("lang"), QStringLiteral("es"));
+        x.writeStartElement(QStringLiteral("head"));
+        x.writeEmptyElement(QStringLiteral("meta"));
+        x.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
+        x.writeTextElement(QStringLiteral("title"),
+                           QStringLiteral("KOVARIO - Galería de pantallas"));
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("body"));
+        x.writeTextElement(QStringLiteral("h1"),
+                           QStringLiteral("Galería de pantallas (%1)").arg(shots_.size()));
+        for (const Shot& s : shots_) {
+            x.writeStartElement(QStringLiteral("figure"));
+            x.writeEmptyElement(QStringLiteral("img"));
+            x.writeAttribute(QStringLiteral("src"), s.file);
+            x.writeAttribute(QStringLiteral("alt"), s.title);
+            x.writeAttribute(QStringLiteral("width"), QString::number(s.size.width()));
+            x.writeAttribute(QStringLiteral("height"), QString::number(s.size.height()));
+            x.writeTextElement(QStringLiteral("figcaption"),
+                               QStringLiteral("%1 (%2, %3) %4×%5")
+                                   .arg(s.title, s.kind, s.file.chopped(4))
+                                   .arg(s.size.width())
+                                   .arg(s.size.height()));
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeEndElement();
+        x.writeEndDocument();
+        return f.error() == QFile::NoError;
+    }
+    int count() const { return int(shots_.size()); }
+
+  private:
+    void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    void save(QWidget* w, const QString& base, const QString& title, const QString& kind) {
+        QString file = base + QStringLiteral(".png");
+        for (int n = 2; used_.contains(file); ++n) file = base + QStringLiteral("_%1.png").arg(n);
+        used_ << file;
+        if (w->grab().save(QDir(dir_).filePath(file)))
+            shots_.push_back({file, title, kind, w->size()});
+    }
+    void answerModal() {
+        if (fe_.messageOpen()) {
+            fe_.answerMessage(IDCANCEL);
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || busy_) return;
+        // A dialog the screen opened while starting: pictured with the screen's name.
+        busy_ = true;
+        save(modal, prefix_ + QStringLiteral("_") + modal->objectName(), modal->windowTitle(),
+             QStringLiteral("diálogo"));
+        if (Form* f = fe_.topForm(); f && !f->closed())
+            f->close(IDCANCEL);
+        else
+            modal->close();
+        busy_ = false;
+    }
+
+    QString dir_;
+    QtFrontEnd& fe_;
+    QMdiArea area_;
+    QTimer pilot_;
+    QString prefix_;
+    QStringList used_;
+    std::vector<Shot> shots_;
+    bool busy_ = false;
+};
+
+}  // namespace
+
+int writeGallery(const QString& dir, QtFrontEnd& fe) {
+    if (!QDir().mkpath(dir)) return -1;
+    Gallery g(dir, fe);
+    for (const QString& name : registeredScreens()) g.screen(name);
+    for (const QString& name : dialogTemplateNames()) g.dialog(name);
+    if (!g.writeIndex()) return -1;
+    return g.count();
+}
+
+}  // namespace kovario

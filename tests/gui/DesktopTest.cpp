@@ -1,0 +1,194 @@
+// The desktop as staff use it: a maximised grid fills its rows at once and
+// sizes its columns, a supervisor's right click on a grid row gets the grid's
+// own menu, the calendar speaks Spanish, the "Ventanas" menu lists the windows.
+
+#include "Browse.h"
+#include "CatalogScreen.h"
+#include "GridView.h"
+#include "Installation.h"
+#include "MainWindow.h"
+#include "QtFrontEnd.h"
+#include "Screens.h"
+#include "Session.h"
+#include "Setup.h"
+#include "TableLayer.h"
+#include "WDIAG.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kovario;
+
+namespace {
+
+// The window opened last (offscreen, no window becomes the active one).
+QMdiSubWindow* lastSub(QMdiArea* area) {
+    const auto subs = area->subWindowList(QMdiArea::CreationOrder);
+    return subs.isEmpty() ? nullptr : subs.last();
+}
+
+class Desktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        session = Installation::open(dir.path());
+        initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
+        {
+            TableRef t(nullptr, "PROD_TS");
+            Transaction tx;
+            for (int i = 0; i < 300; ++i) {
+                ADD_NEW_REC(t.get());
+                t->FieldPut("NEGOCIO", "01");
+                t->FieldPut("CODIGO", QString::number(1000 + i));
+                t->FieldPut("DESCRIP", QStringLiteral("Producto %1").arg(i));
+                UNLOCK_NEW_REC(t.get());
+            }
+            tx.commit();
+        }
+        Session::current().reset();
+        session->setUi(&fe);
+        registerCatalogScreens();
+        shell = std::make_unique<ShellApp>();
+        shell->prepare();
+        window = std::make_unique<MainWindow>(*shell, fe);
+        QTimer::singleShot(0, [this] {
+            for (int i = 0; i < 100 && !fe.topForm(); ++i) QApplication::processEvents();
+            if (Form* f = fe.topForm()) {
+                f->setText(500, QStringLiteral("SUPERVISOR"));
+                f->setText(501, QStringLiteral("clave123"));
+                f->press(IDOK);
+            }
+        });
+        ASSERT_TRUE(shell->Login());
+        ASSERT_TRUE(shell->Ingresar());
+        window->start(false);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        closeAllScreens();
+        window.reset();
+        shell.reset();
+        session->setUi(nullptr);
+    }
+    GridView* openProducts() {
+        WDIAG* s = OPEN_SCREEN(QStringLiteral("PROD_TS"), QStringLiteral("01"));
+        if (!s) return nullptr;
+        QApplication::processEvents();
+        return window->mdi()->findChild<GridView*>(QStringLiteral("700"));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataSession> session;
+    QtFrontEnd fe;
+    std::unique_ptr<ShellApp> shell;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+TEST_F(Desktop, AMaximisedGridFillsItsRowsAtOnceWithSizedColumns) {
+    GridView* grid = openProducts();
+    ASSERT_NE(grid, nullptr);
+    QTableWidget* table = grid->table();
+    const int before = table->rowCount();
+    EXPECT_GE(before, 5);
+    QMdiSubWindow* sub = lastSub(window->mdi());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    // Every row that fits is there as soon as the window has its new size.
+    const int fit = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    EXPECT_GT(table->rowCount(), before);
+    EXPECT_EQ(table->rowCount(), std::max(1, fit));
+    // One line per row; the last column takes what is left; the code column
+    // no wider than its values and heading need.
+    EXPECT_LE(table->verticalHeader()->defaultSectionSize(), table->fontMetrics().height() + 8);
+    EXPECT_TRUE(table->horizontalHeader()->stretchLastSection());
+    const int last = table->columnCount() - 1;
+    EXPECT_GT(table->columnWidth(last), table->columnWidth(last - 1));
+}
+
+TEST_F(Desktop, ASupervisorsRightClickOnAGridRowOpensItsContextMenu) {
+    ASSERT_EQ(Session::current().XSUPERACCESS, 1);
+    // A menu item was highlighted before (the usage view's trigger on a menu).
+    QMenu* first = window->menuBar()->actions().front()->menu();
+    ASSERT_NE(first, nullptr);
+    for (QAction* a : first->actions())
+        if (a->data().toInt() > 0) {
+            first->setActiveAction(a);
+            emit first->hovered(a);
+            break;
+        }
+    GridView* grid = openProducts();
+    ASSERT_NE(grid, nullptr);
+    QWidget* viewport = grid->table()->viewport();
+    const QPoint at(20, grid->table()->verticalHeader()->defaultSectionSize() + 4);
+    QStringList entries;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) entries << a->text();
+            menu->close();
+        }
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuEvent);
+    QApplication::processEvents();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Imprimir Listado")) ||
+                entries.contains(QStringLiteral("Buscar Dato...")))
+        << entries.join(u',').toStdString();
+    // Only the products' window: no usage view opened.
+    EXPECT_EQ(openScreens().size(), 1u);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->objectName() == QStringLiteral("LOG_DIAG"));
+}
+
+TEST_F(Desktop, TheCalendarSpeaksSpanish) {
+    QString month, monday;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* cal = w->findChild<QCalendarWidget*>(); cal && w->isVisible()) {
+                if (auto* b =
+                        cal->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+                    month = b->text();
+                if (auto* v =
+                        cal->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+                    // Row 0 holds the day names; the week starts on Sunday.
+                    monday = v->model()->data(v->model()->index(0, 2)).toString();
+                }
+            }
+        fe.answerCalendar(QDate(2024, 2, 12), 0);
+    });
+    const auto chosen = fe.pickDate(QDate(2024, 2, 12));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(month, QStringLiteral("febrero"));
+    EXPECT_EQ(monday, QStringLiteral("lun"));
+}
+
+TEST_F(Desktop, TheWindowsMenuListsTheOpenWindows) {
+    ASSERT_NE(openProducts(), nullptr);
+    QMenu* windows = window->menuBar()->findChild<QMenu*>(QStringLiteral("Ventanas"));
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    QStringList texts;
+    for (QAction* a : windows->actions()) texts << a->text();
+    const QString caption = lastSub(window->mdi())->windowTitle();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&1 ") + caption)) << texts.join(u',').toStdString();
+}

@@ -1,0 +1,203 @@
+// Every window fits a 1366x768 screen: each dialog template opened as a screen
+// window in the maximised main window, and as a modal dialog, shows all its
+// buttons inside the work area without scrolling them; the real screens of
+// the lead, the client and the users fit with their data.
+
+#include "Application.h"
+#include "CatalogScreen.h"
+#include "DialogTemplate.h"
+#include "FormLayout.h"
+#include "Installation.h"
+#include "MainWindow.h"
+#include "QtFrontEnd.h"
+#include "Screens.h"
+#include "Session.h"
+#include "Setup.h"
+#include "ShellScreens.h"
+#include "WDIAG.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace kovario;
+
+namespace {
+
+// The window opened last (offscreen, no window becomes the active one).
+QMdiSubWindow* lastSub(QMdiArea* area) {
+    const auto subs = area->subWindowList(QMdiArea::CreationOrder);
+    return subs.isEmpty() ? nullptr : subs.last();
+}
+
+struct NoOp : FormHandler {
+    bool command(Form&, int) override { return false; }
+};
+
+// What is wrong with the buttons of `window` inside `area` (global
+// coordinates); empty when every button shows whole and none scrolls.
+QString buttonFaults(const QWidget* window, const QRect& area) {
+    QStringList faults;
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (!area.contains(frame))
+        faults << QStringLiteral("window %1x%2 at %3,%4")
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(frame.x())
+                      .arg(frame.y());
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(window)) continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!area.contains(r) || !frame.contains(r))
+            faults << QStringLiteral("button \"%1\" outside").arg(b->text());
+        for (const QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(p))
+                faults << QStringLiteral("button \"%1\" scrolls").arg(b->text());
+    }
+    return faults.join(QStringLiteral("; "));
+}
+
+class LayoutFit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        session = Installation::open(dir.path());
+        initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
+        Session::current().reset();
+        session->setUi(&fe);
+        registerCatalogScreens();
+        registerShellScreens();
+        shell = std::make_unique<ShellApp>();
+        shell->prepare();
+        window = std::make_unique<MainWindow>(*shell, fe);
+        QTimer::singleShot(0, [this] {
+            for (int i = 0; i < 100 && !fe.topForm(); ++i) QApplication::processEvents();
+            if (Form* f = fe.topForm()) {
+                f->setText(500, QStringLiteral("SUPERVISOR"));
+                f->setText(501, QStringLiteral("clave123"));
+                f->press(IDOK);
+            }
+        });
+        ASSERT_TRUE(shell->Login());
+        ASSERT_TRUE(shell->Ingresar());
+        window->start(false);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        closeAllScreens();
+        window.reset();
+        shell.reset();
+        session->setUi(nullptr);
+    }
+    QRect mdiRect() const {
+        QWidget* v = window->mdi()->viewport();
+        return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataSession> session;
+    QtFrontEnd fe;
+    std::unique_ptr<ShellApp> shell;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(LayoutFit, EveryTemplateFitsAsAWindowAndAsADialog) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1366, 768));
+    ASSERT_LE(window->mdi()->viewport()->height(), 700);
+    const QStringList names = dialogTemplateNames();
+    ASSERT_GT(names.size(), 100);
+    NoOp handler;
+    QStringList faults;
+    for (const QString& name : names) {
+        auto t = loadDialogTemplate(name);
+        ASSERT_TRUE(t.has_value()) << name.toStdString();
+        {
+            auto form = fe.openWindow(*t, handler);
+            QApplication::processEvents();
+            QWidget* sub = lastSub(fe.mdiArea());
+            ASSERT_NE(sub, nullptr);
+            if (const QString f = buttonFaults(sub, mdiRect()); !f.isEmpty())
+                faults << name + " (ventana): " + f;
+            form->close(IDCANCEL);
+        }
+        QApplication::processEvents();
+        fe.runModal(*t, handler, [&](Form& f) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == t->name && w->isVisible() && w->isModal())
+                    if (const QString why = buttonFaults(w, screen); !why.isEmpty())
+                        faults << name + " (diálogo): " + why;
+            f.close(IDCANCEL);
+        });
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(LayoutFit, UsersScreenShowsEveryButton) {
+    WDIAG* users = OPEN_SCREEN(QStringLiteral("USUARIOS"), QStringLiteral("01"));
+    ASSERT_NE(users, nullptr);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
+    const QString shots = qEnvironmentVariable("KOVARIO_SHOT_DIR");
+    if (!shots.isEmpty()) window->grab().save(QDir(shots).filePath(QStringLiteral("USUARIOS.png")));
+}
+
+TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
+    QString error;
+    const auto t = parseDialogTemplate(
+        "G", "caption \"G\"\ngroup \"Datos\"\nlabel \"A:\"\nedit 500\nend\nbutton 1 \"Aceptar\"\n",
+        &error);
+    ASSERT_TRUE(t.has_value()) << error.toStdString();
+    ASSERT_EQ(t->groups, std::vector<QString>{"Datos"});
+    EXPECT_EQ(t->control(500)->group, 1);
+    EXPECT_EQ(t->control(1)->group, 0);
+    struct Bad {
+        const char* text;
+        const char* error;
+    };
+    for (const Bad& b :
+         {Bad{"caption \"G\"\ngroup \"Datos\"\nedit 500\n", "G.dlg, línea 2: grupo sin cerrar"},
+          Bad{"edit 500\nend\n", "G.dlg, línea 2: end sin group"},
+          Bad{"group \"A\"\ngroup \"B\"\n", "G.dlg, línea 2: grupo dentro de otro grupo"},
+          Bad{"caption \"G\"\nslider 5\n", "G.dlg, línea 2: control desconocido: slider"}}) {
+        QString why;
+        EXPECT_FALSE(parseDialogTemplate("G", b.text, &why).has_value()) << b.text;
+        EXPECT_EQ(why, QString::fromUtf8(b.error));
+    }
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    auto* box = sub->findChild<QGroupBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), "Datos");
+    EXPECT_NE(box->findChild<QWidget*>("500"), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A 1366x768 screen for the offscreen platform.
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("screen.json"));
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(R"({"screens": [{"name": "s1", "x": 0, "y": 0, "width": 1366, "height": 768,
+                    "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(file));
+    QApplication app(argc, argv);
+    installSpanish(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
