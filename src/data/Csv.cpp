@@ -116,17 +116,38 @@ Value parse(const FieldDef& f, const QString& text, bool& ok) {
 }  // namespace
 
 void dumpCsv(const QString& table, const QString& tag, QIODevice& out) {
+    dumpCsv(table, tag, out, {}, {});
+}
+
+void dumpCsv(const QString& table, const QString& tag, QIODevice& out, const QStringList& columns,
+             const QList<std::pair<QString, QString>>& where) {
     TableRef t(nullptr, table, tag, UseOptions{true, true});
     if (!t) throw DataError(QStringLiteral("No se puede abrir archivo: %1").arg(table));
     QTextStream s(&out);
     s.setEncoding(QStringConverter::Utf8);
     const auto& fields = t->DBStruct();
+    auto position = [&](const QString& name) {
+        const int pos = t->FieldPos(name.trimmed());
+        if (pos <= 0)
+            throw DataError(QStringLiteral("%1 no tiene el campo %2").arg(t->Name, name.trimmed()));
+        return pos - 1;
+    };
+    std::vector<int> shown;
+    if (columns.isEmpty())
+        for (size_t i = 0; i < fields.size(); ++i) shown.push_back(int(i));
+    for (const QString& c : columns) shown.push_back(position(c));
+    std::vector<std::pair<int, QString>> filter;
+    for (const auto& [field, value] : where) filter.emplace_back(position(field), value.trimmed());
     QStringList header;
-    for (const FieldDef& f : fields) header << f.name;
+    for (int i : shown) header << fields[size_t(i)].name;
     s << header.join(u',') << '\n';
     for (t->GoTop(); !t->Eof(); t->Skip()) {
+        bool keep = true;
+        for (const auto& [i, value] : filter)
+            keep = keep && render(fields[size_t(i)], t->FieldGet(i + 1)).trimmed() == value;
+        if (!keep) continue;
         QStringList line;
-        for (size_t i = 0; i < fields.size(); ++i) line << quote(render(fields[i], t->FieldGet(int(i) + 1)));
+        for (int i : shown) line << quote(render(fields[size_t(i)], t->FieldGet(i + 1)));
         s << line.join(u',') << '\n';
     }
 }

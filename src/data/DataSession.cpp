@@ -1,5 +1,6 @@
 #include "DataSession.h"
 
+#include "Clock.h"
 #include "WDBTABLE.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@ DataSession* g_current = nullptr;
 }
 
 DataSession::DataSession(QString home, std::unique_ptr<StorageEngine> engine)
-    : home_(QDir(home).absolutePath()), engine_(std::move(engine)) {
+    : clock([] { return Clock::now(); }),
+      home_(QDir(home).absolutePath()),
+      engine_(std::move(engine)) {
     previous_ = g_current;
     g_current = this;
 }

@@ -80,8 +80,8 @@ public:
     // --- collaborators ---
     UiPort& ui();
     void setUi(UiPort* ui) { ui_ = ui; }
-    // The workstation's clock; tests may replace it.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // The workstation's clock (the program's Clock); tests may replace it.
+    std::function<QDateTime()> clock;
     // Called before a record of a word-search table is locked and after it is
     // released (not for deleted records).
     std::function<void(WDBTABLE&, LockEvent)> lockHook;

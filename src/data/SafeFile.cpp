@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include "Clock.h"
 #include "DataSession.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ QString createExclusive(const QString& dir, const QString& baseName) {
 
 QString createFreeTName(const QString& dir, const QString& ext) {
     QDir().mkpath(dir);
-    long long n = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    long long n = Clock::now().time().msecsSinceStartOfDay() / 1000;
     for (int attempt = 0; attempt < 10000; ++attempt, ++n) {
         const QString path = QDir(dir).filePath(QStringLiteral("T%1%2").arg(n % 10000000, 7, 10, QChar(u'0')).arg(ext));
         if (createNew(path)) return path;

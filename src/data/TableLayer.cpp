@@ -1,5 +1,6 @@
 #include "TableLayer.h"
 
+#include "Clock.h"
 #include "LockFile.h"
 #include "SqliteEngine.h"
 #include "Text.h"
@@ -8,9 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSysInfo>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,7 +100,8 @@ void removeTempFiles(const QString& path) {
 int removeDeadTemporaryCopies(const QString& directory) {
     QDir dir(directory);
     int removed = 0;
-    const QDateTime recent = QDateTime::currentDateTime().addSecs(-60);
+    // File times are the system's: compared with the system's time.
+    const QDateTime recent = Clock::systemNow().addSecs(-60);
     static const QRegularExpression copyName(QStringLiteral("^T\\d{7}\\.[A-Za-z0-9]{1,3}$"));
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files)) {
         if (!copyName.match(fi.fileName()).hasMatch() || fi.isSymLink()) continue;
@@ -146,7 +146,10 @@ void writeRollbackLog(DataSession& s) {
 }
 
 std::optional<QDateTime> serverClock(DataSession& s) {
-    if (s.embedded() || s.XFEC_HORA_LOCAL == 1) return std::nullopt;
+    if (s.XFEC_HORA_LOCAL == 1) return std::nullopt;
+    // A fixed server clock (scripts) stands for the server's on either engine.
+    if (auto fixed = Clock::serverNow()) return fixed;
+    if (s.embedded()) return std::nullopt;
     return s.engine().serverNow();
 }
 
@@ -327,11 +330,7 @@ QDate GET_SERVERDATE() { return XDATE(); }
 QString GET_SERVERTIME() { return XTIME(); }
 
 QString WORKSTATION_STAMP(bool withDateTime) {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) {
-        if (const passwd* pw = getpwuid(getuid())) user = QString::fromLocal8Bit(pw->pw_name);
-    }
-    QString stamp = user + QStringLiteral(" / ") + QSysInfo::machineHostName();
+    QString stamp = Clock::systemUser() + QStringLiteral(" / ") + Clock::machineName();
     if (withDateTime) stamp += u' ' + DTOC(XDATE()) + u' ' + XTIME();
     return stamp;
 }

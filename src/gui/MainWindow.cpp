@@ -36,29 +36,6 @@
 
 namespace kovario {
 
-namespace {
-
-struct OptionButton {
-    int control;
-    int option;
-    const char* tooltip;
-    const char* picture;
-};
-
-// The toolbar's option buttons: control id, option, tooltip, picture.
-constexpr OptionButton kButtons[] = {
-    {201, 5703, "Crear Leads/Citas", "CHECKIN1"},
-    {202, 5465, "Ingreso Citas a Tour", "CONTA51"},
-    {203, 5654, "Visualizador Contratos", "CONTA71"},
-    {204, 5800, "Consulta Socios CXC", "WALK1"},
-    {205, 5687, "Crear Depósito", "PAGO1"},
-    {206, 5580, "Documentos CXC Históricos", "CONTA21"},
-    {207, 5617, "Crear Abono CXC", "PREASIG1"},
-    {208, 5462, "Selección de OPC", "CAJA1"},
-};
-
-}  // namespace
-
 MainWindow::MainWindow(ShellApp& shell, QtFrontEnd& fe) : shell_(shell), fe_(fe) {
     setWindowTitle(QStringLiteral("Time Share VELLUMAR"));
     setObjectName(QStringLiteral("VELLUMAR32"));
@@ -172,7 +149,7 @@ void MainWindow::buildToolbar() {
     toolbar_ = addToolBar(QStringLiteral("hToolbar"));
     toolbar_->setObjectName(QStringLiteral("hToolbar"));
     toolbar_->setMovable(false);
-    for (const OptionButton& b : kButtons) {
+    for (const ShellApp::ToolbarButton& b : ShellApp::toolbarButtons()) {
         const QString tip = QString::fromUtf8(b.tooltip);
         QAction* a = toolbar_->addAction(toolbarPicture(QString::fromLatin1(b.picture)), tip);
         a->setObjectName(QString::number(b.control));

@@ -656,10 +656,12 @@ int QtFrontEnd::startTimer(int intervalMs, std::function<void()> fn) {
     QObject::connect(t, &QTimer::timeout, t, std::move(fn));
     t->start();
     timers_[nextTimer_] = t;
+    scheduleTimer(nextTimer_, intervalMs);
     return nextTimer_++;
 }
 
 void QtFrontEnd::stopTimer(int id) {
+    unscheduleTimer(id);
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
     // Stopped and disconnected at once: a deferred delete waits for the outer
@@ -727,6 +729,18 @@ bool QtFrontEnd::answerCalendar(const QDate& date, int kind) {
                                 : kind == 1 ? CalendarChoice{month, 1} : CalendarChoice{date, 0};
     calendar_->accept();
     return true;
+}
+
+void QtFrontEnd::fireTimer(int id) {
+    auto it = timers_.find(id);
+    if (it != timers_.end()) QMetaObject::invokeMethod(it->second, "timeout");
+}
+
+std::vector<Form*> QtFrontEnd::openForms() {
+    std::vector<Form*> out;
+    for (QtForm* f : forms_)
+        if (!f->closed() && f->templ().name != u"WAIT") out.push_back(f);
+    return out;
 }
 
 Form* QtFrontEnd::topForm() {

@@ -40,6 +40,7 @@ public:
     bool answerMessage(int button) override;
     bool answerCalendar(const QDate& date, int kind) override;
     void fireTimers() override;
+    std::vector<Form*> openForms() override;
     void showSplash(const QString& bitmap, int closeAfterMs) override;
     void closeSplash() override;
     void fadeInNextWindow() override { fadeNext_ = true; }
@@ -58,7 +59,10 @@ public:
     QSize workArea(bool modal) const;
     std::vector<QtForm*>& forms() { return forms_; }
 
-private:
+  protected:
+    void fireTimer(int id) override;
+
+  private:
     bool fadeNext_ = false;
     std::vector<QtForm*> forms_;
     QMdiArea* mdi_ = nullptr;

@@ -26,9 +26,12 @@ void runScriptInQt(QtFrontEnd& fe, ScriptRunner& runner) {
             return;
         }
         if (!w) {
-            Form* top = fe.topForm();
-            if (top && dynamic_cast<WDIAG*>(top->handler()) == nullptr) {
-                top->close(IDCANCEL);
+            // Every dialog still open is cancelled, the latest first, even one
+            // that a timer opened under a screen's window.
+            const auto open = fe.openForms();
+            for (auto it = open.rbegin(); it != open.rend(); ++it) {
+                if (dynamic_cast<WDIAG*>((*it)->handler()) != nullptr) continue;
+                (*it)->close(IDCANCEL);
                 QTimer::singleShot(0, next);
                 return;
             }

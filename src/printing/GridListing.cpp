@@ -1,6 +1,7 @@
 #include "GridListing.h"
 
 #include "Browse.h"
+#include "Clock.h"
 #include "Form.h"
 #include "FrontEnd.h"
 #include "Picture.h"
@@ -146,7 +147,7 @@ namespace {
 // "T" + seven digits from the seconds of the day + ".XLSX", not yet taken in
 // `dir` (the workbook itself is created exclusively when it is written).
 QString proposedName(const QString& dir) {
-    long long n = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    long long n = Clock::now().time().msecsSinceStartOfDay() / 1000;
     for (int attempt = 0; attempt < 10000; ++attempt, ++n) {
         const QString base = QStringLiteral("T%1").arg(n % 10000000, 7, 10, QChar(u'0'));
         if (!QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".XLS"))) &&

@@ -1,5 +1,6 @@
 #include "MailResult.h"
 
+#include "Clock.h"
 #include "FrontEnd.h"
 #include "Notification.h"
 #include "PrinterFunction.h"
@@ -47,7 +48,7 @@ bool MAIL_RESULT(PrinterFunction& job) {
     }
     const QString destination = userEmail();
     const QString home = DataSession::hasCurrent() ? DataSession::current().home() : QString();
-    const long long silence = mailServerSilence(home, QDateTime::currentDateTime());
+    const long long silence = mailServerSilence(home, Clock::now());
     const QString text = QStringLiteral("Destino: ") + destination + QStringLiteral("\rArchivo: ") + file.fileName() +
                          u'\r' + mailServerState(silence);
     if (FrontEnd::hasCurrent() && MESSAGE_BOX(text, QStringLiteral("Enviar por mail"), MB_QUESTION_OKCANCEL) != 1)

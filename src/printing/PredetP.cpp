@@ -1,5 +1,6 @@
 #include "PredetP.h"
 
+#include "Clock.h"
 #include "PrinterFunction.h"
 #include "ProfileIni.h"
 
@@ -81,8 +82,8 @@ PredetResult SET_PREDET_INFO(const QString& negocio, const QString& report, Prin
 
 PredetResult SET_PREDET_INFO(const QString& negocio, const QString& report, PrinterFunction& job, int mode) {
     auto& list = PrintServices::get().installedPrinters;
-    return SET_PREDET_INFO(negocio, report, job, mode, ProfileIni::workstation(), QTime::currentTime(),
-                           list ? list() : QStringList());
+    return SET_PREDET_INFO(negocio, report, job, mode, ProfileIni::workstation(),
+                           Clock::now().time(), list ? list() : QStringList());
 }
 
 }  // namespace kovario

@@ -1,5 +1,6 @@
 #include "PrinterFunction.h"
 
+#include "Clock.h"
 #include "DataSession.h"
 #include "FrontEnd.h"
 #include "MailResult.h"
@@ -520,7 +521,7 @@ void PrinterFunction::HEADER(const QString& boxText, bool centred) {
             const QDateTime now = clock();
             QString user = g.userAbbrev;
             if (user.isEmpty() && DataSession::hasCurrent()) user = DataSession::current().XUSER_ABREVIA;
-            const QString host = g.computerName.isEmpty() ? QSysInfo::machineHostName() : g.computerName;
+            const QString host = g.computerName.isEmpty() ? Clock::machineName() : g.computerName;
             stamp += QStringLiteral("   Timestamp: ") + DTOC(now.date()) + u' ' + now.time().toString(u"HH:mm:ss") +
                      QStringLiteral("  U:") + user.trimmed() + QStringLiteral(" on:") + host;
         }

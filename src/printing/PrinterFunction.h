@@ -4,6 +4,7 @@
 // lines and asks for a new page when the page is full. The job records
 // device-independent pages; the chosen output (printer, PDF, preview,
 // spreadsheet) receives them.
+#include "Clock.h"
 #include "PageModel.h"
 #include "Value.h"
 
@@ -180,7 +181,7 @@ public:
     // Time between the attempts to open the device (500 ms; tests use 0).
     int retryDelayMs = 500;
     // Clock of the header's time stamp.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> clock = [] { return Clock::now(); };
 
     // Geometry helpers.
     double xOf(double col) const { return col * Width / Chars_per_Line; }

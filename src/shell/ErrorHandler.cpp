@@ -1,5 +1,6 @@
 #include "ErrorHandler.h"
 
+#include "Clock.h"
 #include "FrontEnd.h"
 #include "Session.h"
 #include "Shell.h"
@@ -24,9 +25,10 @@ QString osUser() {
 // The header lines, the error text and the call chain of the window's edit 502.
 QString errorDetails(const QString& text, const QString& chain) {
     const DataSession& s = DataSession::current();
-    return QStringLiteral("Módulo  : ") + s.EXT_MODULO + kCrLf + QStringLiteral("Fecha/H.: ") + DTOC(XDATE()) +
-           u' ' + XTIME() + kCrLf + QStringLiteral("Computer: ") + QSysInfo::machineHostName() + kCrLf +
-           QStringLiteral("V32 WinUser : ") + osUser() + kCrLf + text + u'\r' + kCrLf + chain;
+    return QStringLiteral("Módulo  : ") + s.EXT_MODULO + kCrLf + QStringLiteral("Fecha/H.: ") +
+           DTOC(XDATE()) + u' ' + XTIME() + kCrLf + QStringLiteral("Computer: ") +
+           Clock::machineName() + kCrLf + QStringLiteral("V32 WinUser : ") + osUser() + kCrLf +
+           text + u'\r' + kCrLf + chain;
 }
 
 // A record of ERROR.
@@ -163,6 +165,12 @@ ErrorOutcome ERROR_SPEC::handle(const ErrorInfo& e) {
                 f.setText(502, details);
                 f.setEnabled(201, e.canRetry);
                 f.setEnabled(202, e.canDefault);
+                if (const auto& shown = UiGlobals::get().errorShown) {
+                    QStringList buttons{QStringLiteral("Salir")};
+                    if (e.canRetry) buttons << QStringLiteral("Reintentar");
+                    if (e.canDefault) buttons << QStringLiteral("Ignorar");
+                    shown(f.caption(), text, buttons);
+                }
                 return 1;
             }
             if (msg != WM_COMMAND) return 0;

@@ -1,5 +1,6 @@
 #include "Login.h"
 
+#include "Clock.h"
 #include "PasswordHash.h"
 #include "TableLayer.h"
 #include "Text.h"
@@ -87,8 +88,22 @@ LoginCheck::Outcome LoginCheck::Verificar(const QString& unit, const QString& na
     const int nameWidth = users->Def().fields()[users->Def().fieldPos("NOMBRE")].width;
     const bool found = users->Seek(PADR(unit, 15) + PADR(name.trimmed().toUpper(), nameWidth));
     const bool supervisor = found && numberOf(users.get(), "SUPERVISOR") == 1;
-    bool accepted = found && passwordMatches(users.get(), password);
-    if (accepted && users->HasField("ADASIPA")) {
+    const bool accepted = found && passwordMatches(users.get(), password);
+    // The password is checked before any block: a wrong password, an unknown
+    // user or another unit's user learns nothing more than "Acceso Denegado".
+    if (!accepted) {
+        say(QStringLiteral("Serie VELLUMAR"), QStringLiteral("Acceso Denegado"));
+        ++attempts_;
+        const int limit = unitNumber(unit, "INTENTOS");
+        if (limit > 0 && attempts_ >= limit) {
+            say(QStringLiteral("ERROR"),
+                QStringLiteral("Se ha excedido el número máximo de Intentos permitidos"));
+            if (found) blockAccount(users.get());
+            return Outcome::EndProgram;
+        }
+        return Outcome::Refused;
+    }
+    if (users->HasField("ADASIPA")) {
         const long long recno = users->RecNo();
         hashInPlace(users.get());
         hashPlainPasswords(unit);
@@ -111,23 +126,12 @@ LoginCheck::Outcome LoginCheck::Verificar(const QString& unit, const QString& na
             say(QStringLiteral("ATENCION"), kBlocked + QStringLiteral("\rEn su calidad de Supervisor, se le permite entrar..."));
         }
     }
-    if (found && !supervisor && numberOf(users.get(), "BLOQUEADO") == 1) {
+    if (!supervisor && numberOf(users.get(), "BLOQUEADO") == 1) {
         say(QStringLiteral("ERROR"), QStringLiteral("Ud. tiene temporalmente bloqueado el Acceso al Sistema"));
         return forChange ? Outcome::Refused : Outcome::EndProgram;
     }
-    if (accepted) {
-        takeUserSettings(Session::current(), unit, users.get());
-        return Outcome::Accepted;
-    }
-    say(QStringLiteral("Serie VELLUMAR"), QStringLiteral("Acceso Denegado"));
-    ++attempts_;
-    const int limit = unitNumber(unit, "INTENTOS");
-    if (limit > 0 && attempts_ >= limit) {
-        say(QStringLiteral("ERROR"), QStringLiteral("Se ha excedido el número máximo de Intentos permitidos"));
-        if (found) blockAccount(users.get());
-        return Outcome::EndProgram;
-    }
-    return Outcome::Refused;
+    takeUserSettings(Session::current(), unit, users.get());
+    return Outcome::Accepted;
 }
 
 void takeUserSettings(Session& s, const QString& unit, WDBTABLE* users) {
@@ -161,6 +165,39 @@ void takeUserSettings(Session& s, const QString& unit, WDBTABLE* users) {
             data.XDBACCESS_CODE = sub;
         }
     }
+}
+
+namespace {
+QString languageMarker(const QString& home) {
+    return QDir(home).filePath(QStringLiteral("PROFILE/IDIOMA.0"));
+}
+}  // namespace
+
+void markLanguageCodes(const QString& home) {
+    QDir(home).mkpath(QStringLiteral("PROFILE"));
+    QFile marker(languageMarker(home));
+    if (!marker.exists() && marker.open(QIODevice::WriteOnly)) marker.close();
+}
+
+int correctLanguageCodes(const QString& home) {
+    if (QFile::exists(languageMarker(home)) || !IS_FILE(QStringLiteral("USUARIOS"))) return 0;
+    int corrected = 0;
+    {
+        Transaction tx;
+        TableRef users(nullptr, QStringLiteral("USUARIOS"));
+        if (!users->HasField("IDIOMA")) return 0;
+        for (users->GoTop(); !users->Eof(); users->Skip()) {
+            const int idioma = numberOf(users.get(), "IDIOMA");
+            if (idioma != 1 && idioma != 2) continue;
+            if (!LOCK_FOR_MODIFY(users.get())) return 0;  // tried again at the next start
+            users->FieldPut("IDIOMA", idioma - 1);
+            UNLOCK_FOR_MODIFY(users.get());
+            ++corrected;
+        }
+        tx.commit();
+    }
+    markLanguageCodes(home);
+    return corrected;
 }
 
 void LOAD_DERECHOS(Session& s, const QString& unit, const QString& login) {
@@ -243,15 +280,13 @@ PasswordChange::Outcome PasswordChange::change(const QString& unit, int userNumb
     {
         Transaction tx;
         if (!LOCK_FOR_MODIFY(users.get())) return Outcome::Refused;
-        const QString oldHash = numberOf(users.get(), "ADASIPA") == 1 ? users->Str("PASSWORD") : hashPassword(cur);
-        const QString newHash = hashPassword(neu);
-        users->FieldPut("PASSWORD", newHash);
+        users->FieldPut("PASSWORD", hashPassword(neu));
         users->FieldPut("ADASIPA", 1);
         users->FieldPut("F_CLAVE", XDATE());
         users->FieldPut("H_CLAVE", XTIME());
         users->FieldPut("INFO_CLAVE", WORKSTATION_STAMP().left(80));
         UNLOCK_FOR_MODIFY(users.get());
-        LOG_PASSWORD(users.get(), oldHash, newHash, origin);
+        LOG_PASSWORD(users.get(), origin);
         tx.commit();
     }
     if (Session::current().XUSER_NUMBER == userNumber && Session::current().XU_COMP == unit)
@@ -260,14 +295,13 @@ PasswordChange::Outcome PasswordChange::change(const QString& unit, int userNumb
     return Outcome::Changed;
 }
 
-void LOG_PASSWORD(WDBTABLE* users, const QString& oldHash, const QString& newHash, int origin) {
+void LOG_PASSWORD(WDBTABLE* users, int origin) {
     if (!users->HasField("ADASIPA") || !IS_FILE(QStringLiteral("ADASIPA"))) return;
     TableRef log(nullptr, QStringLiteral("ADASIPA"));
     if (!ADD_NEW_REC(log.get())) return;
     log->FieldPut("INFO_USER", WORKSTATION_STAMP().left(80));
     log->FieldPut("USUARIO", Session::current().XUSER_ABREVIA.left(10));
-    log->FieldPut("P1", oldHash);
-    log->FieldPut("P2", newHash);
+    // P1 and P2 stay empty: a log of old passwords, even hashed, is a store of secrets.
     log->FieldPut("FECHA", XDATE());
     log->FieldPut("HORA", XTIME());
     log->FieldPut("NOMBRE", users->Str("NOMBRE"));
@@ -285,7 +319,7 @@ void openSessionRecord(Session& s) {
     put("HORA", XTIME());
     put("USUARIO", s.userName.left(60));
     put("INFO_USER", WORKSTATION_STAMP(false).left(80));
-    put("WS_HOST", QSysInfo::machineHostName().toUpper().left(40));
+    put("WS_HOST", Clock::machineName().toUpper().left(40));
     put("MODULO", s.EXT_MODULO);
     put("ID_USUARIO", s.XUSER_ABREVIA.left(10));
     put("POLL_F", XDATE());

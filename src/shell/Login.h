@@ -33,6 +33,13 @@ private:
     int attempts_ = 0;
 };
 
+// USUARIOS.IDIOMA is 0 for "Español" and 1 for the second language. An
+// installation whose users were saved with 1 and 2 is corrected once at
+// start-up; the marker file PROFILE/IDIOMA.0 says it was (new installations
+// are made with it). Returns the users corrected.
+int correctLanguageCodes(const QString& home);
+void markLanguageCodes(const QString& home);
+
 // Loads the rights of `login` in `unit` into the session.
 void LOAD_DERECHOS(Session& session, const QString& unit, const QString& login);
 // Takes the user's settings (the accepted account) into the session.
@@ -57,8 +64,9 @@ private:
     int attempts_ = 0;
 };
 
-// Appends the password change log record (hashes, never passwords).
-void LOG_PASSWORD(WDBTABLE* users, const QString& oldHash, const QString& newHash, int origin);
+// Appends the password change log record: who, when and how; never a password
+// nor a hash of one.
+void LOG_PASSWORD(WDBTABLE* users, int origin);
 
 // The session record of LOG_E_S: opened after the login, closed at logout.
 void openSessionRecord(Session& session);

@@ -81,6 +81,7 @@ void ShellApp::prepare() {
     if (IS_FILE(QStringLiteral("DUMMYADS")))
         dummy_ = std::make_unique<TableRef>(this, QStringLiteral("DUMMYADS"));
     s.XLOGOFILE = QStringLiteral("VORTANEL.BMP");
+    correctLanguageCodes(home());
     settings_ = loadSystemSettings(s);
     prepareLocalTemp(settings_);
     menu_ = MenuTree::load(QDir(MenuTree::resourceDir()).filePath(QStringLiteral("KOVARIO.menu")),
@@ -106,8 +107,7 @@ bool ShellApp::Login() {
     const auto units = LOAD_NEGOCIOS();
     ProfileIni ini = ProfileIni::workstation();
     const QString last = PADR(ini.read(QStringLiteral("LAST_NEG"), QStringLiteral("LAST_NEG")), 15);
-    LoginCheck check;
-    bool endProgram = false;
+    loginCheck_ = LoginCheck();
     int timer = 0;
     // The login fades in like the main window (not over a remote session).
     if (Session::current().XDOTRANSPARENCY == 1 && Session::current().XREMOTE_SESSION == 0)
@@ -151,12 +151,10 @@ bool ShellApp::Login() {
             return 1;
         }
         const QString unit = units[size_t(index)].first;
-        const auto outcome = check.Verificar(unit, f.text(500).toUpper(), f.text(501).toUpper());
-        ini.write(QStringLiteral("LAST_NEG"), QStringLiteral("LAST_NEG"), unit);
+        const auto outcome = loginAttempt(unit, f.text(500), f.text(501));
         if (outcome == LoginCheck::Outcome::Accepted) {
             EndDialog(f, IDOK);
         } else if (outcome == LoginCheck::Outcome::EndProgram) {
-            endProgram = true;
             EndDialog(f, IDCANCEL);
         } else {
             f.setText(501, QString());
@@ -165,8 +163,38 @@ bool ShellApp::Login() {
         return 1;
     });
     if (timer) FrontEnd::current().stopTimer(timer);
-    (void)endProgram;
     return r == IDOK;
+}
+
+LoginCheck::Outcome ShellApp::loginAttempt(const QString& unit, const QString& name,
+                                           const QString& password) {
+    const auto outcome = loginCheck_.Verificar(unit, name.toUpper(), password.toUpper());
+    ProfileIni::workstation().write(QStringLiteral("LAST_NEG"), QStringLiteral("LAST_NEG"), unit);
+    // A new dialog counts its attempts afresh.
+    if (outcome != LoginCheck::Outcome::Refused) loginCheck_ = LoginCheck();
+    return outcome;
+}
+
+void ShellApp::logout() {
+    stopTimers();
+    alarm_.reset();
+    announced_ = supervisorWarned_ = false;
+    closeAllScreens();
+    LOGOUT_USER();
+}
+
+const std::vector<ShellApp::ToolbarButton>& ShellApp::toolbarButtons() {
+    static const std::vector<ToolbarButton> buttons = {
+        {201, 5703, "Crear Leads/Citas", "CHECKIN1"},
+        {202, 5465, "Ingreso Citas a Tour", "CONTA51"},
+        {203, 5654, "Visualizador Contratos", "CONTA71"},
+        {204, 5800, "Consulta Socios CXC", "WALK1"},
+        {205, 5687, "Crear Depósito", "PAGO1"},
+        {206, 5580, "Documentos CXC Históricos", "CONTA21"},
+        {207, 5617, "Crear Abono CXC", "PREASIG1"},
+        {208, 5462, "Selección de OPC", "CAJA1"},
+    };
+    return buttons;
 }
 
 bool ShellApp::Ingresar() {

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace kovario {
 
@@ -69,6 +70,15 @@ class ShellApp {
     // The login dialog XLOGINUSR; true when a user was accepted. False also
     // when the program must end (the message was shown).
     bool Login();
+    // One "Aceptar" of the login dialog in business unit `unit`: the checks,
+    // the attempt count of the dialog (kept until a user is accepted or the
+    // program must end) and LAST_NEG.
+    LoginCheck::Outcome loginAttempt(const QString& unit, const QString& name,
+                                     const QString& password);
+    bool loggedIn() const { return loggedIn_; }
+    // Ends the session without ending the program (scripts' "logout"): the
+    // screens close, the session record gets its exit time, timers stop.
+    void logout();
     // After the login: VELLUMAR.ALV, the session record, the rights, the
     // terminology, the password ageing. False when the program must end.
     bool Ingresar();
@@ -76,6 +86,15 @@ class ShellApp {
     bool ACT_CLAVE(const QString& unit);
     // Starts frame timer 2 (forced-exit check).
     void startTimers();
+
+    // The toolbar's option buttons: control id, option, tooltip, picture.
+    struct ToolbarButton {
+        int control;
+        int option;
+        const char* tooltip;
+        const char* picture;
+    };
+    static const std::vector<ToolbarButton>& toolbarButtons();
 
     // MenuSet: rebuilds the bar for the active screen.
     void MenuSet(int screenId, WDIAG* screen);
@@ -161,6 +180,7 @@ class ShellApp {
     bool ended_ = false;
     bool loggedIn_ = false;
     int exitCode_ = 0;
+    LoginCheck loginCheck_;
 };
 
 }  // namespace kovario

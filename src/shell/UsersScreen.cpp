@@ -522,7 +522,7 @@ void USUARIOS::editUser(bool adding) {
             f.clearList(602);
             f.addListEntry(602, QStringLiteral("Español"));
             f.addListEntry(602, QStringLiteral("2ª Idioma"));
-            f.setListIndex(602, !adding && numberOf(*users_, "IDIOMA") == 2 ? 1 : 0);
+            f.setListIndex(602, !adding && numberOf(*users_, "IDIOMA") == 1 ? 1 : 0);
             if (adding) return 1;
             // Stored passwords are hashes: the boxes start empty and stay so
             // unless a new password is typed.
@@ -621,11 +621,11 @@ bool USUARIOS::saveUser(Form& f, bool adding, long long recno) {
         for (subs->GoTop(); !subs->Eof(); subs->Skip())
             if (++i == sub) subbase = subs->Str("CODIGO").trimmed();
     }
-    const int idioma = f.listIndex(602) == 1 ? 2 : 1;
+    // 0 "Español", 1 the second language: the login takes IDIOMA + 1.
+    const int idioma = f.listIndex(602) == 1 ? 1 : 0;
 
     Transaction tx;
     int code = 0;
-    QString oldHash;
     if (adding) {
         TableRef byCode(nullptr, QStringLiteral("USUARIOS"), QStringLiteral("USUARIO3"));
         code = smallestFreeCode(byCode.get(), unit);
@@ -636,7 +636,6 @@ bool USUARIOS::saveUser(Form& f, bool adding, long long recno) {
         users_->GoTo(recno);
         if (users_->Eof() || !LOCK_FOR_MODIFY(users_)) return false;
         code = numberOf(*users_, "CODIGO");
-        oldHash = users_->Str("PASSWORD").trimmed();
     }
     WDBTABLE& t = *users_;
     t.FieldPut("USUARIO", f.text(500));
@@ -664,10 +663,10 @@ bool USUARIOS::saveUser(Form& f, bool adding, long long recno) {
     } else {
         UNLOCK_FOR_MODIFY(users_);
     }
-    if (newPassword) LOG_PASSWORD(users_, oldHash, hash, PasswordChange::BySupervisor);
+    if (newPassword) LOG_PASSWORD(users_, PasswordChange::BySupervisor);
     tx.commit();
     Session& s = Session::current();
-    if (s.XU_COMP == negocio_ && s.XUSER_NUMBER == code) s.XIDIOMA = idioma;
+    if (s.XU_COMP == negocio_ && s.XUSER_NUMBER == code) s.XIDIOMA = idioma + 1;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Browse.h"
 
+#include "Clock.h"
 #include "GridReports.h"
 
 #include "Form.h"
@@ -245,9 +246,10 @@ void Browse::setCurrentColumn(int c) {
     if (c >= 1 && c <= int(columns_.size())) curCol_ = c;
 }
 
-bool Browse::DELETE_CURRENT(const QString& question) {
+bool Browse::DELETE_CURRENT(const QString& question, int kind) {
     if (!syncTable()) return false;
-    if (MESSAGE_BOX(question, QStringLiteral("Advertencia"), MB_WARNING_OKCANCEL) != IDOK) return false;
+    const int answer = MESSAGE_BOX(question, QStringLiteral("Advertencia"), kind);
+    if (answer != IDOK && answer != IDYES) return false;
     if (!syncTable() || !LOCK_FOR_MODIFY(table_)) return false;
     table_->Delete();
     UNLOCK_FOR_MODIFY(table_);
@@ -583,7 +585,8 @@ void Browse::runMenu(const QString& entry) {
     if (entry == u"Buscar Dato...") {
         OBSEARCH(*this, QString());
     } else if (entry == u"Buscar Fecha...") {
-        if (const auto c = FrontEnd::current().pickDate(QDate::currentDate())) seekDate({c->date, c->kind});
+        if (const auto c = FrontEnd::current().pickDate(Clock::today()))
+            seekDate({c->date, c->kind});
     } else if (entry == u"Guardar Dato p/Búsqueda") {
         const Value v = currentValue();
         if (!v.isText()) {

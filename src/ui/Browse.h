@@ -5,6 +5,7 @@
 // positioning through the table layer). Both front ends draw what it gives.
 
 #include "FieldAids.h"
+#include "FrontEnd.h"
 #include "Value.h"
 
 #include <QStringList>
@@ -117,9 +118,10 @@ public:
     bool syncTable();
     // Re-reads after writes (the current record may have gone).
     void refresh();
-    // Asks `question` (title "Advertencia", OK/Cancel) and deletes the grid's
-    // current record under its lock; true when it was deleted.
-    bool DELETE_CURRENT(const QString& question);
+    // Asks `question` (title "Advertencia", a message box of `kind`: OK/Cancel
+    // unless told) and, on OK or Yes, deletes the grid's current record under
+    // its lock; true when it was deleted.
+    bool DELETE_CURRENT(const QString& question, int kind = MB_WARNING_OKCANCEL);
 
     // Marks.
     std::vector<long long> GET_MARKS() const { return marks_; }

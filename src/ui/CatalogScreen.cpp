@@ -264,7 +264,8 @@ void CATALOGO::carryCode(const QString& oldCode, const QString& newCode) {
 }
 
 void CATALOGO::DEL_ITEM() {
-    oB_->DELETE_CURRENT(row_.deleteQuestion);
+    // A Yes/No question: "No" keeps the row.
+    oB_->DELETE_CURRENT(row_.deleteQuestion, MB_YESNO | MB_WARNING);
 }
 
 void registerCatalogRows(const std::vector<CatalogRow>& rows) {

@@ -1,8 +1,11 @@
 #include "FieldAids.h"
 
+#include "Clock.h"
 #include "Form.h"
 #include "FrontEnd.h"
 #include "Text.h"
+
+#include <map>
 
 namespace kovario {
 
@@ -45,7 +48,7 @@ std::optional<QDate> dateFieldCalendar(const QString& text) {
 }
 
 SHOW_CAL::SHOW_CAL(QDate initial) {
-    if (!initial.isValid()) initial = QDate::currentDate();
+    if (!initial.isValid()) initial = Clock::today();
     shown_ = QDate(initial.year(), initial.month(), 1);
     chosen_ = {initial, 0};
 }
@@ -77,6 +80,32 @@ bool cargoMatches(const Value& cargo, const Value& wanted, bool prefix) {
 }
 
 }  // namespace
+
+namespace {
+std::map<std::pair<const Form*, int>, CCOMBOBOX*>& combos() {
+    static std::map<std::pair<const Form*, int>, CCOMBOBOX*> all;
+    return all;
+}
+}  // namespace
+
+CCOMBOBOX::CCOMBOBOX(Form& form, int id) : form_(form), id_(id) {
+    combos()[{&form, id}] = this;
+}
+
+CCOMBOBOX::CCOMBOBOX(const CCOMBOBOX& other)
+    : form_(other.form_), id_(other.id_), cargos_(other.cargos_) {
+    combos()[{&form_, id_}] = this;
+}
+
+CCOMBOBOX::~CCOMBOBOX() {
+    auto it = combos().find({&form_, id_});
+    if (it != combos().end() && it->second == this) combos().erase(it);
+}
+
+const CCOMBOBOX* CCOMBOBOX::of(const Form& form, int id) {
+    auto it = combos().find({&form, id});
+    return it == combos().end() ? nullptr : it->second;
+}
 
 void CCOMBOBOX::Add(const QString& text, const Value& cargo, int position) {
     if (position < 0 || position > int(cargos_.size())) position = int(cargos_.size());

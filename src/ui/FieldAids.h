@@ -66,18 +66,25 @@ inline QString dateFieldChosen(const XSEL_DATE& choice) { return DTOC(choice.asD
 // CCOMBOBOX: a drop-down list whose entries carry a value (the cargo).
 class CCOMBOBOX {
 public:
-    CCOMBOBOX(Form& form, int id) : form_(form), id_(id) {}
-    void Add(const QString& text, const Value& cargo, int position = -1);
-    // Cargo of the selected entry; nothing when none is selected.
-    std::optional<Value> CurCargo() const;
-    // Selects the first entry whose cargo equals `value` (texts compare without
-    // regard to capitals, trailing blanks included; with `prefix` the cargo may
-    // begin with it); selects nothing when none does.
-    bool SeekCargo(const Value& value, bool prefix = false);
-    bool Seek(const QString& text, bool prefix = false);
-    void CLEAR_COMBO();
-    void DESELECT();
-    std::vector<Value> GET_CARGOS() const { return cargos_; }
+  CCOMBOBOX(Form& form, int id);
+  ~CCOMBOBOX();
+  // A copy stands for the control from then on.
+  CCOMBOBOX(const CCOMBOBOX& other);
+  CCOMBOBOX& operator=(const CCOMBOBOX&) = delete;
+  // The cargos kept for a control of a window (scripts read them); nothing
+  // when the control is no CCOMBOBOX.
+  static const CCOMBOBOX* of(const Form& form, int id);
+  void Add(const QString& text, const Value& cargo, int position = -1);
+  // Cargo of the selected entry; nothing when none is selected.
+  std::optional<Value> CurCargo() const;
+  // Selects the first entry whose cargo equals `value` (texts compare without
+  // regard to capitals, trailing blanks included; with `prefix` the cargo may
+  // begin with it); selects nothing when none does.
+  bool SeekCargo(const Value& value, bool prefix = false);
+  bool Seek(const QString& text, bool prefix = false);
+  void CLEAR_COMBO();
+  void DESELECT();
+  std::vector<Value> GET_CARGOS() const { return cargos_; }
 
 private:
     Form& form_;

@@ -1,11 +1,14 @@
 #include "FrontEnd.h"
 
+#include "Clock.h"
 #include "DataError.h"
 #include "DataSession.h"
 #include "DialogTemplate.h"
 #include "LogDiag.h"
 #include "TableLayer.h"
 #include "Traduct.h"
+
+#include <algorithm>
 
 namespace kovario {
 
@@ -60,6 +63,33 @@ void loadScreenSettings() {
     }
     if (sys->HasField(QStringLiteral("T_FONT"))) g.gridFont = sys->Str(QStringLiteral("T_FONT")).trimmed();
     if (sys->HasField(QStringLiteral("T_SIZE"))) g.gridFontSize = int(sys->Num(QStringLiteral("T_SIZE")).toLongLong());
+}
+
+void FrontEnd::scheduleTimer(int id, int intervalMs) {
+    schedule_[id] =
+        Due{std::max<qint64>(intervalMs, 1), Clock::now().addMSecs(std::max(intervalMs, 1))};
+}
+
+void FrontEnd::restartTimers() {
+    for (auto& [id, due] : schedule_) due.next = Clock::now().addMSecs(due.intervalMs);
+}
+
+void FrontEnd::advanceClock(qint64 ms) {
+    const QDateTime target = Clock::now().addMSecs(ms);
+    for (;;) {
+        // The earliest timer due by the target (the first started on a tie).
+        auto next = schedule_.end();
+        for (auto it = schedule_.begin(); it != schedule_.end(); ++it)
+            if (it->second.next <= target &&
+                (next == schedule_.end() || it->second.next < next->second.next))
+                next = it;
+        if (next == schedule_.end()) break;
+        const int id = next->first;
+        Clock::advance(std::max<qint64>(0, Clock::now().msecsTo(next->second.next)));
+        next->second.next = next->second.next.addMSecs(next->second.intervalMs);
+        fireTimer(id);
+    }
+    Clock::advance(Clock::now().msecsTo(target));
 }
 
 void FrontEnd::noteFocus(Form* form, int id) {

@@ -8,8 +8,10 @@
 #include "UiPort.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace kovario {
@@ -68,6 +70,13 @@ public:
     virtual bool answerCalendar(const QDate& date, int kind) { (void)date; (void)kind; return false; }
     // Fires every timer once (scripts).
     virtual void fireTimers() {}
+    // Moves the program's clock by `ms` and fires, in order, every timer due on
+    // the way, each as often as it falls due (scripts' "wait").
+    void advanceClock(qint64 ms);
+    // The clock was set: every timer counts its interval from now.
+    void restartTimers();
+    // The open windows and dialogs, oldest first.
+    virtual std::vector<Form*> openForms() { return {}; }
     // The control that had the focus last in a window or dialog (the on-screen
     // keyboard's own excepted); no form when none has, or its window is gone.
     struct FocusTarget {
@@ -99,14 +108,25 @@ public:
     void message(const QString& title, const QString& text) override;
 
 protected:
-    void announce(const QString& title, const QString& text) {
-        if (onMessage) onMessage(title, text);
+  // The front ends tell the clock's schedule of their timers here.
+  void scheduleTimer(int id, int intervalMs);
+  void unscheduleTimer(int id) { schedule_.erase(id); }
+  // Fires one timer now (advanceClock).
+  virtual void fireTimer(int id) { (void)id; }
+
+  void announce(const QString& title, const QString& text) {
+      if (onMessage) onMessage(title, text);
     }
 
 private:
-    FocusTarget lastFocus_;
-    FrontEnd* previous_ = nullptr;
-    bool installed_ = false;
+  struct Due {
+      qint64 intervalMs = 0;
+      QDateTime next;
+  };
+  std::map<int, Due> schedule_;
+  FocusTarget lastFocus_;
+  FrontEnd* previous_ = nullptr;
+  bool installed_ = false;
 };
 
 // Session-wide values of the screens.
@@ -129,6 +149,9 @@ struct UiGlobals {
     // The program's error handler for an exception that reached the event loop
     // or the script runner: (what, where); false when the program is ending.
     std::function<bool(const QString& what, const QString& where)> unexpectedError;
+    // The error window opened: its title, text and buttons (scripts print it).
+    std::function<void(const QString& title, const QString& text, const QStringList& buttons)>
+        errorShown;
     // Records a dialog template that exists but cannot be read (name and line).
     std::function<void(const QString& fault)> templateFault;
     // Opens a file written for the user with the desktop's program for it.

@@ -176,12 +176,30 @@ int HeadlessFrontEnd::showMessage(const QString& text, const QString& title, int
     return buttons.front();
 }
 
-int HeadlessFrontEnd::startTimer(int, std::function<void()> fn) {
+int HeadlessFrontEnd::startTimer(int intervalMs, std::function<void()> fn) {
     timers_[nextTimer_] = std::move(fn);
+    scheduleTimer(nextTimer_, intervalMs);
     return nextTimer_++;
 }
 
-void HeadlessFrontEnd::stopTimer(int id) { timers_.erase(id); }
+void HeadlessFrontEnd::stopTimer(int id) {
+    timers_.erase(id);
+    unscheduleTimer(id);
+}
+
+void HeadlessFrontEnd::fireTimer(int id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    auto fn = it->second;  // the timer may stop itself
+    fn();
+}
+
+std::vector<Form*> HeadlessFrontEnd::openForms() {
+    std::vector<Form*> out;
+    for (HeadlessForm* f : forms_)
+        if (!f->closed() && f->templ().name != u"WAIT") out.push_back(f);
+    return out;
+}
 
 void HeadlessFrontEnd::fireTimers() {
     auto copy = timers_;

@@ -29,6 +29,7 @@ public:
     std::optional<CalendarChoice> pickDate(const QDate& initial) override;
     Form* topForm() override;
     void fireTimers() override;
+    std::vector<Form*> openForms() override;
     void showSplash(const QString& bitmap, int closeAfterMs) override {
         splash = bitmap;
         splashMs = closeAfterMs;
@@ -45,7 +46,10 @@ public:
     class HeadlessForm;
     void forget(HeadlessForm* f);
 
-private:
+  protected:
+    void fireTimer(int id) override;
+
+  private:
     ScriptRunner* script_ = nullptr;
     std::vector<HeadlessForm*> forms_;
     std::map<int, std::function<void()>> timers_;

@@ -1,9 +1,40 @@
 #pragma once
 // The screen script language of `kovario-admin run-script` and of the tests.
-// One command per line; "#" starts a comment; "quoted text" is one word.
+// One command per line; "#" starts a comment; "quoted text" is one word. Lines
+// are counted as written (comments and blank lines too).
 //
+// Session and clock
 //   login UNIT [USER]        work in a business unit as a user abbreviation
-//   login UNIT NAME PASSWORD log in as that user (the login's checks and rights)
+//   login UNIT NAME PASSWORD the login dialog's whole path: checks, attempts
+//                            (a failed login leaves the script logged out and
+//                            the next one is the dialog's next attempt), the
+//                            session record, rights, password renewal (the
+//                            following commands answer ACT_CLAVE), LAST_NEG
+//   logout                   ends the session (its record's exit time)
+//   change-unit UNIT         the toolbar's change of business unit (the
+//                            following commands answer its dialog)
+//   exit                     "Salir" with its confirmation (answer it)
+//   lock / unlock PASSWORD   locks the session; unlock types the password
+//                            into the lock dialog and accepts it
+//   clock dd/mm/yyyy HH:MM:SS  fixes the workstation's clock (and the
+//                            server's, unless set apart); it stands still
+//   server-clock dd/mm/yyyy HH:MM:SS  fixes the server's clock apart
+//   advance N s|m|h|d        moves both clocks (no timer fires)
+//   wait N s|m               moves the clocks and fires every timer due on
+//                            the way, in order, as often as it falls due
+//   tick                     fires every timer once
+//   workstation NAME         the machine name of stamps and printout headers
+//
+// Menu and toolbar (with the shell)
+//   menu-option ID           dispatches an option or operation as a click
+//                            does; a greyed one prints "GRIS ID"
+//   menu "Popup/Option"      the same by the titles of the bar (no "&")
+//   menu-state               prints the menu tree with each item's state
+//   edit-menu                prints the "Editar" popup of the active screen
+//   edit "Entry"             chooses an entry of that popup
+//   toolbar NAME             presses a toolbar button (its id or tooltip)
+//
+// Screens
 //   open SCREEN|ID           opens a screen by name or screen id
 //   set ID "text"            writes a control's text
 //   press ID                 clicks a button, or chooses an "Editar" operation
@@ -17,12 +48,31 @@
 //   grid ID ACTION [N]       top, bottom, down, up, pgdn, pgup, row N, col N,
 //                            sort N (header click), mark
 //   menu ID "entry"          chooses a grid's context menu entry
-//   show ID                  prints a control's text
-//   rows ID [N]              prints the grid's heading and N visible rows
-//   dump TABLE [TAG]         prints a table's rows as CSV
-//   tick                     fires the timers once
+//   focus ID                 gives a control the focus
+//   type ID "text"           types key by key into an edit box (a date
+//                            field's "+"/"-", a numeric field's keys)
+//   keypress ID KEY          Enter, Esc, Tab (next control of the template),
+//                            "+", "-" (a date field's day), F1..F12 (the
+//                            button whose caption begins with the key)
+//   wheel ID up|down         the wheel over a date field (up: a day back)
+//   calendar ID              opens a date field's calendar ("date" answers it)
+//
+// Reading state
+//   show ID                  a control's text ("*" per character of a hidden
+//                            box); a list's selected entry and its cargo
+//   state ID                 enabled, read-only and checked flags
+//   list ID                  a list's entries, ">" on the selected one
+//   rows ID [N]              the grid's heading and N visible rows
+//   caption                  the active window's title
+//   windows                  the open windows and dialogs, oldest first
+//   file PATH                a file of the installation (never outside it)
+//   dump TABLE [TAG] [FIELDS=A,B] [WHERE F=V ...]  a table's rows as CSV
+//   raise "text"             an unexpected error (test builds only): the
+//                            error window prints "ERROR [title] text
+//                            (buttons)"; "answer Salir|Reintentar|Ignorar"
 //
 // Every message box shown is printed as: MENSAJE [title] text
+// A failed command prints "ERROR línea N: why"; the script goes on.
 
 #include <QDate>
 #include <QStringList>
@@ -41,6 +91,8 @@ public:
     // Executes the next command; false when there is none left.
     bool step();
     void runAll();
+    // No further command runs (the program ended).
+    void finish() { next_ = int(lines_.size()); }
     int errors() const { return errors_; }
     int line() const { return line_; }
     void print(const QString& text) { out_(text); }
@@ -51,7 +103,22 @@ public:
     std::optional<int> takeAnswer();
     std::optional<std::pair<QDate, int>> takeDate();
 
-private:
+    // Commands another layer provides (the shell's): a command with its
+    // argument counts; the handler throws DataError for a failure.
+    struct Command {
+        int minArgs = 0;
+        int maxArgs = 0;
+        std::function<void(ScriptRunner&, const QStringList&)> run;
+    };
+    static void registerCommand(const QString& name, Command c);
+    static void unregisterCommand(const QString& name);
+    // Told of every command before it runs (the shell's inactivity lock).
+    std::function<void(const QStringList&)> onCommand;
+    // Comment lines beginning with "#!" are handed here as they are passed
+    // (the tests act there as another workstation would).
+    std::function<void(const QString&)> onDirective;
+
+  private:
     void execute(const QStringList& w);
     void fail(const QString& why);
 
@@ -61,5 +128,8 @@ private:
     int errors_ = 0;
     std::function<void(const QString&)> out_;
 };
+
+// "dd/mm/yyyy HH:MM:SS" (also "dd/mm/yy", and "HH:MM"); invalid when it is not one.
+QDateTime scriptDateTime(const QString& date, const QString& time);
 
 }  // namespace kovario

@@ -121,9 +121,37 @@ TEST_F(LoginTest, GlobalBlocksLetOnlySupervisorsIn) {
         UNLOCK_FOR_MODIFY(sys.get());
     }
     EXPECT_EQ(LoginCheck().Verificar("01", "MGARCIA", "clave1"), LoginCheck::Outcome::EndProgram);
-    EXPECT_EQ(LoginCheck().Verificar("01", "NADIE", "x"), LoginCheck::Outcome::EndProgram);
+    // The password comes first: an unknown user, a wrong password (a
+    // supervisor's too) or another unit's user learn only "Acceso Denegado".
+    const auto before = inst->ui().messages.size();
+    EXPECT_EQ(LoginCheck().Verificar("01", "NADIE", "x"), LoginCheck::Outcome::Refused);
+    EXPECT_EQ(LoginCheck().Verificar("01", "SUPERVISOR", "mala"), LoginCheck::Outcome::Refused);
+    EXPECT_EQ(LoginCheck().Verificar("02", "MGARCIA", "clave1"), LoginCheck::Outcome::Refused);
+    ASSERT_EQ(inst->ui().messages.size(), before + 3);
+    for (size_t i = before; i < before + 3; ++i)
+        EXPECT_EQ(inst->ui().messages[i].text, "Acceso Denegado");
     EXPECT_EQ(LoginCheck().Verificar("01", "SUPERVISOR", "super1"), LoginCheck::Outcome::Accepted);
     EXPECT_TRUE(inst->ui().messages.back().text.endsWith("En su calidad de Supervisor, recuerde desbloquear..."));
+}
+
+TEST_F(LoginTest, ABlockedAccountWithAWrongPasswordIsOnlyDenied) {
+    setUser("MGARCIA", "BLOQUEADO", 1);
+    EXPECT_EQ(LoginCheck().Verificar("01", "MGARCIA", "mala"), LoginCheck::Outcome::Refused);
+    EXPECT_EQ(messages(), QStringList{"Serie VELLUMAR: Acceso Denegado"});
+}
+
+TEST_F(LoginTest, LanguageCodesOfOlderInstallationsAreCorrectedOnce) {
+    ASSERT_TRUE(QFile::remove(QDir(inst->home()).filePath("PROFILE/IDIOMA.0")));
+    setUser("MGARCIA", "IDIOMA", 2);
+    setUser("SUPERVISOR", "IDIOMA", 1);
+    EXPECT_EQ(correctLanguageCodes(inst->home()), 2);
+    EXPECT_EQ(userNumber("MGARCIA", "IDIOMA"), 1);
+    EXPECT_EQ(userNumber("SUPERVISOR", "IDIOMA"), 0);
+    LoginCheck().Verificar("01", "MGARCIA", "clave1");
+    EXPECT_EQ(Session::current().XIDIOMA, 2);
+    // Once only: a user saved afterwards with the second language stays so.
+    EXPECT_EQ(correctLanguageCodes(inst->home()), 0);
+    EXPECT_EQ(userNumber("MGARCIA", "IDIOMA"), 1);
 }
 
 TEST_F(LoginTest, ForcedExitFileRules) {
@@ -201,7 +229,9 @@ TEST_F(LoginTest, PasswordChangeRulesInOrder) {
     ASSERT_FALSE(log->Eof());
     EXPECT_EQ(log->Num("ORIGEN"), Decimal(2));
     EXPECT_EQ(log->Str("NOMBRE"), "MGARCIA");
-    EXPECT_FALSE(log->Str("P2").contains("NUEVA1"));
+    // No password nor hash of one is kept in the log.
+    EXPECT_EQ(log->Str("P1"), "");
+    EXPECT_EQ(log->Str("P2"), "");
 
     setUnit("INTENTOS", 2);
     PasswordChange wrong;

@@ -225,7 +225,8 @@ TEST_F(ShellAppTest, ScriptLoginAndThePasswordChangeFromTheMenu) {
         log->GoBottom();
         EXPECT_EQ(log->Num("ORIGEN").toLongLong(), 2);
         EXPECT_EQ(log->Str("NOMBRE"), "MGARCIA");
-        EXPECT_FALSE(log->Str("P2").contains("NUEVA9", Qt::CaseInsensitive));
+        EXPECT_EQ(log->Str("P1"), "");
+        EXPECT_EQ(log->Str("P2"), "");
     }
     EXPECT_EQ(LoginCheck().Verificar("01", "MGARCIA", "nueva9"), LoginCheck::Outcome::Accepted);
 

@@ -113,7 +113,7 @@ TEST_F(UsersScreenTest, AddingAUserChecksTheDialogInOrderAndStoresOnlyAHash) {
     ASSERT_TRUE(seekUser(users, "PLOPEZ"));
     EXPECT_EQ(users->Num("CODIGO").toLongLong(), 3);  // 1 and 2 are taken
     EXPECT_EQ(users->Str("ABREVIA").trimmed(), "PL");
-    EXPECT_EQ(users->Num("IDIOMA").toLongLong(), 2);
+    EXPECT_EQ(users->Num("IDIOMA").toLongLong(), 1);  // the second language
     EXPECT_EQ(users->Num("ADASIPA").toLongLong(), 1);
     EXPECT_FALSE(users->Str("PASSWORD").contains("SECRETA", Qt::CaseInsensitive));
     EXPECT_TRUE(verifyPassword(users->Str("PASSWORD"), "secreta"));

@@ -2,6 +2,7 @@
 
 #include "AllTables.h"
 #include "Installation.h"
+#include "Login.h"
 #include "PasswordHash.h"
 #include "PgEngine.h"
 #include "TableLayer.h"
@@ -111,6 +112,8 @@ int addUser(const QString& unit, const QString& login, const QString& fullName, 
 
 void initInstallation(DataSession& session, const FirstUnit& unit, const QString& supervisorPassword) {
     Installation::createTables(session, declareAllTables());
+    // Users' languages are stored 0/1 from the start.
+    markLanguageCodes(session.home());
     {
         TableRef sys(nullptr, QStringLiteral("F_SYS"));
         if (sys->Eof()) {

@@ -11,13 +11,14 @@
 #include "PredetScreen.h"
 #include "UsersPrint.h"
 #include "PrinterFunction.h"
-#include "Screens.h"
-#include "Script.h"
 #include "ReceivablesScreens.h"
 #include "SalesFloorScreens.h"
+#include "Screens.h"
+#include "Script.h"
 #include "ServicesScreens.h"
 #include "Setup.h"
 #include "ShellScreens.h"
+#include "ShellScript.h"
 #include "TableLayer.h"
 #include "TxtSearch.h"
 
@@ -125,12 +126,16 @@ int runScript(DataSession& session, const QString& text) {
     };
     // Without a display a report's preview is its text.
     PrintServices::get().preview = [&](PageDocument& doc) { print(toPlainText(doc)); };
+    // The program around the screens: error handler, settings, menu, timers.
+    ShellApp shell;
+    shell.prepare();
     ScriptRunner runner(text.split(u'\n'), print);
+    ShellScript shellScript(shell, runner);
     fe.setScript(&runner);
     runner.runAll();
     closeAllScreens();
     session.setUi(nullptr);
-    return runner.errors() == 0 ? 0 : 1;
+    return runner.errors() == 0 && shell.exitCode() == 0 ? 0 : 1;
 }
 
 int run(QStringList args) {
