@@ -70,7 +70,7 @@ set 501 "Cambiado"
 press 1
 rows 700
 press %4
-answer Cancel
+answer No
 )")
             .arg(QString::fromLatin1(c.screen))
             .arg(add)
@@ -91,7 +91,7 @@ answer Cancel
     EXPECT_TRUE(all.contains(QStringLiteral("| A1 ")) && all.contains(QStringLiteral("CAMBIADO")))
         << all.toStdString();
 
-    run(QStringLiteral("open %1\npress %2\nanswer OK\n")
+    run(QStringLiteral("open %1\npress %2\nanswer Yes\n")
             .arg(QString::fromLatin1(c.screen))
             .arg(del));
     EXPECT_EQ(rowsOf(c.table, {"NEGOCIO", "CODIGO"}), (QStringList{"02|A1"}));
