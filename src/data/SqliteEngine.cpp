@@ -819,6 +819,64 @@ void SqliteEngine::dropTable(const QString& location, const QString& name) {
     ++*conn_->generation(schema, name.toUpper());
 }
 
+UniqueTagOutcome SqliteEngine::addUniqueTag(const QString& location, const QString& name, const QString& tag) {
+    UniqueTagOutcome out;
+    const QString schema = conn_->schemaFor(location);
+    const TableDefPtr def = structureIn(*conn_, schema, name);
+    const int t = def ? def->tagPos(tag) : -1;
+    if (t < 0 || def->isTemplate()) return out;
+    if (def->tags()[t].unique) {
+        out.added = true;
+        return out;
+    }
+    forgetReader(location, def->name());
+    const QString table = schema + u'.' + quoted(def->name());
+    // The index is built over the stored keys in one step: a duplicate stored
+    // meanwhile by another workstation makes it fail, never half-built.
+    conn_->exec(QStringLiteral("SAVEPOINT kov_unique"));
+    try {
+        conn_->exec(QStringLiteral("CREATE UNIQUE INDEX %1.%2 ON %3(_k%4) WHERE _deleted=0")
+                        .arg(schema, quoted(def->name() + QStringLiteral("__") + def->tags()[t].name + QStringLiteral("_U")),
+                             quoted(def->name()))
+                        .arg(t));
+        sqlite3_stmt* st = conn_->prepare(QStringLiteral("UPDATE %1._kov_tables SET def=?2 WHERE name=?1").arg(schema));
+        {
+            Stmt s(conn_->db, st);
+            s.text(1, def->name());
+            s.text(2, withUniqueTag(*def, t).serialize());
+            s.step(def->name());
+        }
+        sqlite3_finalize(st);
+        conn_->exec(QStringLiteral("RELEASE kov_unique"));
+        ++*conn_->generation(schema, def->name());
+        out.added = true;
+        return out;
+    } catch (const EngineBusy&) {
+        conn_->exec(QStringLiteral("ROLLBACK TO kov_unique"));
+        conn_->exec(QStringLiteral("RELEASE kov_unique"));
+        throw;
+    } catch (const DataError&) {
+        conn_->exec(QStringLiteral("ROLLBACK TO kov_unique"));
+        conn_->exec(QStringLiteral("RELEASE kov_unique"));
+    }
+    sqlite3_stmt* st = conn_->prepare(QStringLiteral("SELECT _k%1, COUNT(*) FROM %2 WHERE _deleted=0 GROUP BY _k%1 "
+                                                     "HAVING COUNT(*)>1 ORDER BY _k%1")
+                                          .arg(t)
+                                          .arg(table));
+    {
+        Stmt s(conn_->db, st);
+        while (s.step(def->name())) {
+            ++out.duplicateKeys;
+            out.records += sqlite3_column_int64(st, 1);
+            if (out.examples.size() < 5)
+                out.examples << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+    }
+    sqlite3_finalize(st);
+    if (out.duplicateKeys == 0) throw DataError(QStringLiteral("No se pudo crear la clave única %1 de %2").arg(tag, def->name()));
+    return out;
+}
+
 std::shared_ptr<EngineTable> SqliteEngine::open(const QString& location, const QString& name, OpenMode mode) {
     const QString schema = conn_->schemaFor(location);
     TableDefPtr def = structureIn(*conn_, schema, name);

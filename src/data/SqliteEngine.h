@@ -30,6 +30,7 @@ public:
     TableDefPtr structure(const QString& location, const QString& name) override;
     void createTable(const QString& location, const TableDef& def) override;
     void dropTable(const QString& location, const QString& name) override;
+    UniqueTagOutcome addUniqueTag(const QString& location, const QString& name, const QString& tag) override;
     std::shared_ptr<EngineTable> open(const QString& location, const QString& name,
                                       OpenMode mode) override;
     void begin() override;

@@ -36,6 +36,25 @@ inline long long storedNumber(const Value& v, const FieldDef& f) {
     throw DataError(QStringLiteral("El valor %1 no cabe en el campo %2").arg(v.toNumber().toString(), f.name));
 }
 
+// What became of a unique tag added to a table created without it.
+struct UniqueTagOutcome {
+    bool added = false;           // the unique index is in place now
+    long long duplicateKeys = 0;  // keys held by more than one record not deleted
+    long long records = 0;        // records holding those keys
+    QStringList examples;         // the first few of those keys
+};
+
+// The same structure with tag `tag` marked unique.
+inline TableDef withUniqueTag(const TableDef& def, int tag) {
+    TableDef out(def.name());
+    out.setTemplate(def.isTemplate());
+    out.setOwner(def.owner());
+    for (const FieldDef& f : def.fields()) out.addField(f);
+    for (size_t t = 0; t < def.tags().size(); ++t)
+        out.addTag(def.tags()[t].name, def.tags()[t].expression, def.tags()[t].unique || int(t) == tag);
+    return out;
+}
+
 struct Row {
     long long recno = 0;
     bool deleted = false;
@@ -133,6 +152,10 @@ public:
     virtual TableDefPtr structure(const QString& location, const QString& name) = 0;
     virtual void createTable(const QString& location, const TableDef& def) = 0;
     virtual void dropTable(const QString& location, const QString& name) = 0;
+    // Gives a stored table's tag its unique index (and marks it unique in the
+    // stored structure). When records not deleted already share a key nothing
+    // changes and the outcome counts them. Outside transactions only.
+    virtual UniqueTagOutcome addUniqueTag(const QString& location, const QString& name, const QString& tag) = 0;
     // Throws EngineBusy when the open conflicts with an exclusive holder (or,
     // for an exclusive open, with any other holder).
     virtual std::shared_ptr<EngineTable> open(const QString& location, const QString& name,

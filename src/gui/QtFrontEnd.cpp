@@ -304,8 +304,8 @@ public:
     void setText(int id, const QString& text) override {
         if (auto* e = as<QLineEdit>(id)) {
             if (ONLYNUMBER* n = aids_->numeric(e)) {
-                n->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
-                e->setText(n->text());
+                // Text that is no number stays as given: the screen's check refuses it.
+                e->setText(n->setText(text) ? n->text() : text);
             } else {
                 e->setText(text);
             }

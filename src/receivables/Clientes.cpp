@@ -345,10 +345,11 @@ bool RECODIFICA_CLIENTE(const void* owner, const QString& negocio, const QString
         say(kError, QStringLiteral("El codigo nuevo y antiguo son iguales"));
         return false;
     }
+    const QString taken = QStringLiteral("El codigo ya se encuentra asignado a otro cliente");
     TableRef c(owner, QStringLiteral("CLIE_TS"), QStringLiteral("CLIENTES"));
     if (!c) return false;
     if (c->Seek(unit + neu)) {
-        say(kError, QStringLiteral("El codigo ya se encuentra asignado a otro cliente"));
+        say(kError, taken);
         return false;
     }
     struct Holder {
@@ -362,20 +363,29 @@ bool RECODIFICA_CLIENTE(const void* owner, const QString& negocio, const QString
         {"FAC_RGTS", "", "CLIENTE"},         {"E_REG_TS", "", "CLIENTE"},        {"BITACORA", "BITACORA1", "CLIENTE"},
         {"D_CLI_TS", "DET_CLIE7", "CLIENTE"}, {"ENC_RCI", "ENC_RCI52", "CLIE_CXC"},
     };
-    return guarded([&] {
-        Transaction tr;
-        for (const Holder& h : holders)
-            if (!carry(owner, QString::fromLatin1(h.table), QString::fromLatin1(h.tag), QString::fromLatin1(h.field),
-                       unit, old, neu))
-                return false;
-        if (c->Seek(unit + old)) {
-            if (!LOCK_FOR_MODIFY(c.get())) return false;
-            c->FieldPut("CODIGO", neu);
-            UNLOCK_FOR_MODIFY(c.get());
+    bool lost = false;  // another station took the new code meanwhile
+    const bool moved = guarded([&] {
+        try {
+            // The database first, then each record: one transaction, all or nothing.
+            Transaction tr;
+            if (c->Seek(unit + neu)) return !(lost = true);
+            for (const Holder& h : holders)
+                if (!carry(owner, QString::fromLatin1(h.table), QString::fromLatin1(h.tag),
+                           QString::fromLatin1(h.field), unit, old, neu))
+                    return false;
+            if (c->Seek(unit + old)) {
+                if (!LOCK_FOR_MODIFY(c.get())) return false;
+                c->FieldPut("CODIGO", neu);
+                UNLOCK_FOR_MODIFY(c.get());
+            }
+            tr.commit();
+            return true;
+        } catch (const DuplicateKey&) {
+            return !(lost = true);
         }
-        tr.commit();
-        return true;
     });
+    if (lost) say(kError, taken);
+    return moved;
 }
 
 }  // namespace kovario

@@ -27,8 +27,13 @@ QString shareField(const void* owner, const QString& negocio, const QString& fie
 
 bool blank(const std::optional<QString>& code) { return !code || code->trimmed().isEmpty(); }
 
-// "12", "1,234.50": the number typed, thousands commas ignored; 0 otherwise.
-Decimal typed(const QString& text) { return Decimal::parseOrZero(QString(text).remove(u',').trimmed()); }
+// "12", "1,234.50": the number typed (thousands commas only in groups of
+// three); blank is 0; anything else is refused, nothing written.
+Decimal typed(const QString& text, const char* field) {
+    if (text.trimmed().isEmpty()) return Decimal(0);
+    if (const auto n = Decimal::parse(text)) return *n;
+    throw DataError(QStringLiteral("El valor \"%1\" del campo %2 no es un número").arg(text.trimmed(), QLatin1String(field)));
+}
 
 void writeLead(WDBTABLE* t, const LeadData& d) {
     auto put = [t](const char* field, const Value& v) { t->FieldPut(QString::fromLatin1(field), v); };
@@ -69,14 +74,14 @@ void writeLead(WDBTABLE* t, const LeadData& d) {
     put("A_APELL1", d.aApell1.trimmed());
     put("A_APELL2", d.aApell2.trimmed());
     put("A_CEDULA", d.aCedula.trimmed());
-    put("EDAD", typed(d.edad).round(0));
-    put("HIJOS", typed(d.hijos).round(0));
-    put("INGRESO", typed(d.ingreso));
+    put("EDAD", typed(d.edad, "EDAD").round(0));
+    put("HIJOS", typed(d.hijos, "HIJOS").round(0));
+    put("INGRESO", typed(d.ingreso, "INGRESO"));
     put("FEC_NAC", CTOD(d.fecNac.trimmed()));
     put("E_CIVIL", d.eCivil);
     put("VIVE", d.vive);
     put("OWNER", d.owner);
-    put("TENANT", typed(d.tenant).round(0));
+    put("TENANT", typed(d.tenant, "TENANT").round(0));
 }
 
 // Writes the working lines into DET_LEA4. A stored line is re-read under its

@@ -1,6 +1,7 @@
 #include "Monedas.h"
 
 #include "DataSession.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "Text.h"
 
@@ -227,35 +228,76 @@ bool carry(const void* owner, const QString& table, const QString& field, const 
 
 }  // namespace
 
+namespace {
+
+// Every field of the business unit's tables that names a currency.
+struct Ref {
+    const char* table;
+    const char* field;
+    const char* unitField;
+    const char* words;  // what it is, for the user
+};
+const Ref kRefs[] = {
+    {"MONEDAS", "CODIGO", "NEGOCIO", nullptr},
+    {"MONEDAS", "EQUIVAL", "NEGOCIO", "la equivalencia de otra moneda"},
+    {"DET_MON", "MONEDA_1", "NEGOCIO", "las relaciones de tipos de cambio"},
+    {"DET_MON", "MONEDA_2", "NEGOCIO", "las relaciones de tipos de cambio"},
+    {"T_CAMBIO", "MONEDA1", "NEGOCIO", "los tipos de cambio"},
+    {"T_CAMBIO", "MONEDA2", "NEGOCIO", "los tipos de cambio"},
+    {"NEGOCIOS", "MONEDA_CON", "CODIGO", "la moneda contable de la unidad de negocio"},
+    {"NEGOCIOS", "MONEDA_D", "CODIGO", "la segunda moneda contable de la unidad de negocio"},
+    {"DET_AS", "MONEDA", "NEGOCIO", "los asientos contables"},
+    {"ENC_RCI", "MONEDA", "NEGOCIO", "los contratos"},
+    {"ENC_DTS", "MONEDA", "NEGOCIO", "los documentos por cobrar"},
+    {"EDTS_MOV", "MONEDA", "NEGOCIO", "los movimientos por cobrar"},
+    {"DET_RCI5", "MONEDA", "NEGOCIO", "los contratos"},
+    {"ENC_CHEQ", "MONEDA", "NEGOCIO", "los cheques"},
+    {"PENC_CHE", "MONEDA", "NEGOCIO", "los cheques"},
+    {"PENC_CXP", "MONEDA", "NEGOCIO", "las cuentas por pagar"},
+    {"ENC_CXP", "MONEDA", "NEGOCIO", "las cuentas por pagar"},
+    {"ENC_INV", "MONEDA", "NEGOCIO", "el inventario"},
+    {"DOCUMENT", "MONEDA", "NEGOCIO", "los documentos"},
+    {"PDOCUMEN", "MONEDA", "NEGOCIO", "los documentos"},
+    {"ENC_PREC", "MONEDA", "NEGOCIO", "los precios"},
+    {"PENC_PED", "MONEDA", "NEGOCIO", "los pedidos"},
+    {"ENC_HLIB", "MONEDA", "NEGOCIO", "el libro de hotel"},
+};
+
+}  // namespace
+
 bool RENOMBRA_MONEDA(const void* owner, const QString& negocio, const QString& viejo, const QString& nuevo) {
     const QString unit = PADR(negocio, 15), from = PADR(viejo, 2), to = PADR(nuevo, 2);
     if (from == to) return true;
-    struct Ref {
-        const char* table;
-        const char* field;
-        const char* unitField;
-    };
-    static const Ref refs[] = {
-        {"MONEDAS", "CODIGO", "NEGOCIO"},     {"MONEDAS", "EQUIVAL", "NEGOCIO"},
-        {"DET_MON", "MONEDA_1", "NEGOCIO"},   {"DET_MON", "MONEDA_2", "NEGOCIO"},
-        {"T_CAMBIO", "MONEDA1", "NEGOCIO"},   {"T_CAMBIO", "MONEDA2", "NEGOCIO"},
-        {"NEGOCIOS", "MONEDA_CON", "CODIGO"}, {"NEGOCIOS", "MONEDA_D", "CODIGO"},
-        {"DET_AS", "MONEDA", "NEGOCIO"},      {"ENC_RCI", "MONEDA", "NEGOCIO"},
-        {"ENC_DTS", "MONEDA", "NEGOCIO"},     {"EDTS_MOV", "MONEDA", "NEGOCIO"},
-        {"DET_RCI5", "MONEDA", "NEGOCIO"},    {"ENC_CHEQ", "MONEDA", "NEGOCIO"},
-        {"PENC_CHE", "MONEDA", "NEGOCIO"},    {"PENC_CXP", "MONEDA", "NEGOCIO"},
-        {"ENC_CXP", "MONEDA", "NEGOCIO"},     {"ENC_INV", "MONEDA", "NEGOCIO"},
-        {"DOCUMENT", "MONEDA", "NEGOCIO"},    {"PDOCUMEN", "MONEDA", "NEGOCIO"},
-        {"ENC_PREC", "MONEDA", "NEGOCIO"},    {"PENC_PED", "MONEDA", "NEGOCIO"},
-        {"ENC_HLIB", "MONEDA", "NEGOCIO"},
-    };
     Transaction tr;
-    for (const Ref& r : refs)
+    for (const Ref& r : kRefs)
         if (!carry(owner, QString::fromLatin1(r.table), QString::fromLatin1(r.field),
                    QString::fromLatin1(r.unitField), unit, from, to))
             return false;
     tr.commit();
     return true;
+}
+
+}  // namespace kovario
+
+namespace kovario {
+
+std::optional<QString> MONEDA_EN_USO(const QString& negocio, const QString& codigo) {
+    const QString unit = negocio.trimmed(), code = codigo.trimmed();
+    for (const Ref& r : kRefs) {
+        if (!r.words) continue;
+        const QString table = QString::fromLatin1(r.table);
+        if (!IS_FILE(table)) continue;
+        SetRead read(table);
+        const TableDef& def = read.def();
+        if (!def.hasField(QString::fromLatin1(r.field)) || !def.hasField(QString::fromLatin1(r.unitField))) continue;
+        read.where(QString::fromLatin1(r.unitField), SetOp::Eq, unit).where(QString::fromLatin1(r.field), SetOp::Eq, code);
+        // A currency that names itself as its equivalent is not another's.
+        if (table == u"MONEDAS") read.where(QStringLiteral("CODIGO"), SetOp::Ne, code);
+        bool found = false;
+        read.forEach([&](const SetRow&) { return !(found = true); });
+        if (found) return QString::fromLatin1(r.words);
+    }
+    return std::nullopt;
 }
 
 }  // namespace kovario

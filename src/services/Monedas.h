@@ -60,4 +60,9 @@ long long GRABA_T_CAMBIO(const void* owner, const QString& negocio, const QStrin
 // transaction. False when a lock wait was cancelled (nothing changed).
 bool RENOMBRA_MONEDA(const void* owner, const QString& negocio, const QString& viejo, const QString& nuevo);
 
+// What still names a currency of the unit (its rates or pairs, the unit's
+// accounting currencies, another currency's equivalence, documents), in the
+// user's words; nothing when it can be deleted.
+std::optional<QString> MONEDA_EN_USO(const QString& negocio, const QString& codigo);
+
 }  // namespace kovario

@@ -8,6 +8,7 @@
 #include "Screens.h"
 #include "ServerStatus.h"
 #include "TableLayer.h"
+#include "UniqueKeys.h"
 #include "Teclado.h"
 #include "Text.h"
 #include "Traduct.h"
@@ -61,18 +62,34 @@ class ShellApp::Alarm : public FormHandler {
 ShellApp::ShellApp() {
     g_shell = this;
     UiGlobals::get().menuSet = [this](int screenId, WDIAG* screen) { MenuSet(screenId, screen); };
+    UiGlobals::get().rightDenied = [](int id) { return MenuTree::isRight(id) && Session::current().GET_RIGHTS(id); };
 }
 
 ShellApp::~ShellApp() {
     stopTimers();
     alarm_.reset();
     UiGlobals::get().menuSet = nullptr;
+    UiGlobals::get().rightDenied = nullptr;
     if (g_shell == this) g_shell = nullptr;
 }
 
 ShellApp* ShellApp::current() {
     return g_shell;
 }
+
+namespace {
+// Unique keys left out at start-up because records share a key: the user is
+// told which, and the index is tried again at every start until they are fixed.
+void reportDuplicateKeys(const std::vector<DuplicateKeys>& left) {
+    if (left.empty()) return;
+    QStringList lines;
+    for (const DuplicateKeys& d : left) lines << d.text();
+    MESSAGE_BOX(QStringLiteral("Hay registros con la misma clave; estas claves únicas no se crearon hasta "
+                               "corregirlos:\r") +
+                    lines.join(u'\r'),
+                QStringLiteral("Claves repetidas"), MB_WARNING);
+}
+}  // namespace
 
 void ShellApp::prepare() {
     Session& s = Session::current();
@@ -82,6 +99,7 @@ void ShellApp::prepare() {
         dummy_ = std::make_unique<TableRef>(this, QStringLiteral("DUMMYADS"));
     s.XLOGOFILE = QStringLiteral("VORTANEL.BMP");
     correctLanguageCodes(home());
+    reportDuplicateKeys(addMissingUniqueKeys(DataSession::current(), Catalogue::global()));
     settings_ = loadSystemSettings(s);
     prepareLocalTemp(settings_);
     menu_ = MenuTree::load(QDir(MenuTree::resourceDir()).filePath(QStringLiteral("KOVARIO.menu")),

@@ -3,6 +3,7 @@
 #include "FrontEnd.h"
 #include "Screens.h"
 #include "Session.h"
+#include "SharedEdit.h"
 #include "Shell.h"
 #include "TableLayer.h"
 #include "WDIAG.h"
@@ -154,29 +155,35 @@ class SYS_SETTINGS : public WDIAG {
         }
         // An installation without the record gets it now.
         const bool adding = sys_->Eof();
-        if (adding ? !ADD_NEW_REC(sys_) : !LOCK_FOR_MODIFY(sys_)) return;
-        for (size_t i = 0; i < s_.fields.size(); ++i) {
-            const SettingField& f = s_.fields[i];
-            if (!form.hasControl(f.control) || !sys_->HasField(f.field)) continue;
-            switch (f.kind) {
-                case K::Font: {
-                    const int index = form.listIndex(f.control);
-                    sys_->FieldPut(f.field,
-                                   index <= 0 ? QString() : form.listEntry(f.control, index));
-                    break;
+        // Every workstation reads these settings: the database first, then the
+        // record, so no one waits for the database while holding it.
+        const bool saved = EDIT_SHARED([&] {
+            if (adding ? !ADD_NEW_REC(sys_) : !LOCK_FOR_MODIFY(sys_)) return false;
+            for (size_t i = 0; i < s_.fields.size(); ++i) {
+                const SettingField& f = s_.fields[i];
+                if (!form.hasControl(f.control) || !sys_->HasField(f.field)) continue;
+                switch (f.kind) {
+                    case K::Font: {
+                        const int index = form.listIndex(f.control);
+                        sys_->FieldPut(f.field,
+                                       index <= 0 ? QString() : form.listEntry(f.control, index));
+                        break;
+                    }
+                    case K::Number:
+                        sys_->FieldPut(f.field, numbers[i]);
+                        break;
+                    case K::Flag:
+                        sys_->FieldPut(f.field, form.isChecked(f.control) ? 1 : 0);
+                        break;
+                    case K::Text:
+                        sys_->FieldPut(f.field, form.text(f.control).trimmed());
+                        break;
                 }
-                case K::Number:
-                    sys_->FieldPut(f.field, numbers[i]);
-                    break;
-                case K::Flag:
-                    sys_->FieldPut(f.field, form.isChecked(f.control) ? 1 : 0);
-                    break;
-                case K::Text:
-                    sys_->FieldPut(f.field, form.text(f.control).trimmed());
-                    break;
             }
-        }
-        adding ? UNLOCK_NEW_REC(sys_) : UNLOCK_FOR_MODIFY(sys_);
+            adding ? UNLOCK_NEW_REC(sys_) : UNLOCK_FOR_MODIFY(sys_);
+            return true;
+        });
+        if (!saved) return;
         if (ShellApp* shell = ShellApp::current()) shell->settingsSaved();
         Terminar();
     }

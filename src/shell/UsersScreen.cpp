@@ -4,6 +4,7 @@
 #include "Login.h"
 #include "PasswordHash.h"
 #include "Screens.h"
+#include "SharedEdit.h"
 #include "Shell.h"
 #include "TableLayer.h"
 #include "Text.h"
@@ -436,11 +437,16 @@ class USUARIOS : public WDIAG {
                     return 1;
                 }
             }
-            if (!LOCK_FOR_MODIFY(neg.get())) return 1;
-            neg->FieldPut("DIAS_CLAVE", values[0]);
-            neg->FieldPut("SIZE_CLAVE", values[1]);
-            neg->FieldPut("INTENTOS", values[2]);
-            UNLOCK_FOR_MODIFY(neg.get());
+            // The unit's record is read by every login: the database first, then the record.
+            const bool saved = EDIT_SHARED([&] {
+                if (!LOCK_FOR_MODIFY(neg.get())) return false;
+                neg->FieldPut("DIAS_CLAVE", values[0]);
+                neg->FieldPut("SIZE_CLAVE", values[1]);
+                neg->FieldPut("INTENTOS", values[2]);
+                UNLOCK_FOR_MODIFY(neg.get());
+                return true;
+            });
+            if (!saved) return 1;
             EndDialog(f, IDOK);
             return 1;
         });
@@ -483,11 +489,16 @@ class USUARIOS : public WDIAG {
 
     void toggleGlobalBlock() {
         TableRef sys(nullptr, QStringLiteral("F_SYS"));
-        if (sys->Eof() || !LOCK_FOR_MODIFY(sys.get())) return;
-        const bool on = numberOf(*sys.get(), "BLOQUEADO") != 1;
-        sys->FieldPut("BLOQUEADO", on ? 1 : 0);
-        UNLOCK_FOR_MODIFY(sys.get());
-        form()->setChecked(1004, on);
+        bool on = false;
+        // The settings record, as every shared record: the database first.
+        const bool saved = EDIT_SHARED([&] {
+            if (sys->Eof() || !LOCK_FOR_MODIFY(sys.get())) return false;
+            on = numberOf(*sys.get(), "BLOQUEADO") != 1;
+            sys->FieldPut("BLOQUEADO", on ? 1 : 0);
+            UNLOCK_FOR_MODIFY(sys.get());
+            return true;
+        });
+        if (saved) form()->setChecked(1004, on);
     }
 
     WDBTABLE* users_ = nullptr;

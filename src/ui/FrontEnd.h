@@ -141,6 +141,8 @@ struct UiGlobals {
     int gridFontSize = 0;
     // Where the "Editar" popup of the active screen is installed (the shell's MenuSet).
     std::function<void(int screenId, class WDIAG* screen)> menuSet;
+    // The shell's rights: true when the user lacks option or operation `id`.
+    std::function<bool(int id)> rightDenied;
     // Runs when the session enters a business unit (login, change of unit).
     std::function<void(const QString& negocio)> unitEntered;
     // The shell's login check for the script runner's "login UNIT USER PASSWORD";

@@ -34,8 +34,8 @@ public:
         if (!hasControl(id)) return;
         Control& c = controls_[id];
         if (c.number) {
-            c.number->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
-            c.text = c.number->text();
+            // Text that is no number stays as given: the screen's check refuses it.
+            c.text = c.number->setText(text) ? c.number->text() : text;
         } else {
             c.text = text;
         }

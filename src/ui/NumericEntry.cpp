@@ -20,6 +20,12 @@ void ONLYNUMBER::ONLY_SIGN(int sign, const QString& picture) {
     applySign();
 }
 
+bool ONLYNUMBER::setText(const QString& text) {
+    const auto n = text.trimmed().isEmpty() ? std::optional<Decimal>(Decimal(0)) : Decimal::parse(text);
+    if (n) setValue(*n);
+    return n.has_value();
+}
+
 void ONLYNUMBER::setValue(const Decimal& v) {
     const QString plain = v.round(decimals_).abs().toString(decimals_);
     const int dot = plain.indexOf(u'.');

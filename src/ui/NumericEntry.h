@@ -18,6 +18,9 @@ public:
     void ONLY_SIGN(int sign, const QString& picture = QString());
 
     void setValue(const Decimal& v);
+    // A number given as text (a script, a screen): blank is 0; thousands commas
+    // only in groups of three. False, and nothing changed, when it is no number.
+    bool setText(const QString& text);
     Decimal value() const;
     QString text() const;  // the number through the picture
     const QString& picture() const { return picture_; }

@@ -69,6 +69,24 @@ void WDIAG::ADD_OPERATION(int id, const QString& title, std::function<void()> ac
     operations_.push_back({id, title, std::move(action)});
 }
 
+void WDIAG::OPERATIONS_IN_MENU(Browse* grid, const std::vector<int>& ids) {
+    const auto& denied = UiGlobals::get().rightDenied;
+    for (int id : ids) {
+        if (id == 0) {
+            grid->ADD_MENU_ENTRY(QStringLiteral("-"), [] {});
+            continue;
+        }
+        for (const ScreenOperation& op : operations_) {
+            if (op.id != id || (denied && denied(id))) continue;
+            grid->ADD_MENU_ENTRY(op.title, [this, id] {
+                const auto& check = UiGlobals::get().rightDenied;
+                if (check && check(id)) return;  // rights may have changed since
+                if (Form* f = form()) command(*f, id);
+            });
+        }
+    }
+}
+
 bool WDIAG::command(Form&, int id) {
     if (auto it = buttons_.find(id); it != buttons_.end()) {
         it->second();

@@ -52,6 +52,9 @@ public:
     // Buttons and operations by control id.
     void BIND(int id, std::function<void()> action);
     void ADD_OPERATION(int id, const QString& title, std::function<void()> action);
+    // Offers the operations `ids` (already added) first in the grid's context
+    // menu, those the user has the right to, in that order; 0 a separator.
+    void OPERATIONS_IN_MENU(Browse* grid, const std::vector<int>& ids);
     // Runs `action` after each change the user makes to the edit box `id`.
     void ON_CHANGE(int id, std::function<void()> action);
     const std::vector<ScreenOperation>& operations() const { return operations_; }

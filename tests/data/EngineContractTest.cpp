@@ -4,6 +4,7 @@
 #include "TableLayer.h"
 #include "TestInstallation.h"
 #include "Text.h"
+#include "UniqueKeys.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -419,6 +420,66 @@ TEST_P(EngineContract, AUniqueTagRefusesASecondRecordWithItsKey) {
     put("A", "NUEVO");
     ASSERT_TRUE(t->Seek(PADR("01", 15) + "A"));
     EXPECT_EQ(t->Str("NOMBRE"), "NUEVO");
+}
+
+TEST_P(EngineContract, TablesMadeBeforeTheirUniqueKeysGetThemUnlessDuplicatesAreStored) {
+    auto declare = [](bool unique) {
+        Catalogue cat;
+        for (const char* name : {"OLDCLEAN", "OLDDUPS"}) {
+            auto t = cat.table(name, "test").c("NEGOCIO", 15).c("CODIGO", 4).c("NOMBRE", 20);
+            unique ? t.unique("CODIGO", "NEGOCIO+CODIGO") : t.tag("CODIGO", "NEGOCIO+CODIGO");
+        }
+        return cat;
+    };
+    inst->create(declare(false));
+    auto put = [&](const char* table, const char* code, bool deleted = false) {
+        TableRef t(nullptr, table);
+        ASSERT_TRUE(ADD_NEW_REC(t.get()));
+        t->FieldPut("NEGOCIO", "01");
+        t->FieldPut("CODIGO", code);
+        UNLOCK_NEW_REC(t.get());
+        if (!deleted) return;
+        ASSERT_TRUE(LOCK_FOR_MODIFY(t.get()));
+        t->Delete();
+        UNLOCK_FOR_MODIFY(t.get());
+    };
+    put("OLDCLEAN", "A");
+    put("OLDCLEAN", "B");
+    put("OLDCLEAN", "A", true);  // a deleted record holds no key
+    for (const char* code : {"A", "A", "B", "B", "B", "C"}) put("OLDDUPS", code);
+    put("OLDDUPS", "C", true);
+
+    const Catalogue now = declare(true);
+    auto left = addMissingUniqueKeys(inst->session(), now);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].table, "OLDDUPS");
+    EXPECT_EQ(left[0].expression, "NEGOCIO+CODIGO");
+    EXPECT_EQ(left[0].outcome.duplicateKeys, 2);
+    EXPECT_EQ(left[0].outcome.records, 5);
+    EXPECT_EQ(left[0].text(), "OLDDUPS (NEGOCIO+CODIGO): 2 claves repetidas en 5 registros: 01             A, "
+                              "01             B");
+    EXPECT_TRUE(inst->session().engine().structure("BASES", "OLDCLEAN")->tags()[0].unique);
+    EXPECT_FALSE(inst->session().engine().structure("BASES", "OLDDUPS")->tags()[0].unique);
+    EXPECT_THROW(put("OLDCLEAN", "B"), DuplicateKey);
+    put("OLDCLEAN", "A");  // the deleted one's key is free
+    {
+        TableRef dups(nullptr, "OLDDUPS");
+        EXPECT_EQ(dups->RecCount(), 6);  // nothing lost while the index waits
+    }
+
+    // Once the duplicates are resolved the next start makes the index.
+    {
+        TableRef dups(nullptr, "OLDDUPS", "CODIGO");
+        for (const QString key : {"A", "B", "B"}) {
+            ASSERT_TRUE(dups->Seek(PADR("01", 15) + key));
+            ASSERT_TRUE(LOCK_FOR_MODIFY(dups.get()));
+            dups->Delete();
+            UNLOCK_FOR_MODIFY(dups.get());
+        }
+    }
+    EXPECT_TRUE(addMissingUniqueKeys(inst->session(), now).empty());
+    EXPECT_THROW(put("OLDDUPS", "A"), DuplicateKey);
+    EXPECT_TRUE(addMissingUniqueKeys(inst->session(), now).empty());  // once made, left alone
 }
 
 TEST_P(EngineContract, AnAppendIsStoredWithItsFieldsNeverBlank) {

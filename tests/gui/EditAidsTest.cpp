@@ -177,6 +177,15 @@ TEST_F(EditBoxes, NumericEntryThroughKeys) {
     form->setText(501, "1234.5");
     EXPECT_EQ(number->text().trimmed(), "1,234.50");
     EXPECT_EQ(field.value(), Decimal::fromScaled(123450, 2));
+    // Text that is no number ("1,5": commas only between groups of three) is
+    // shown as given, for the screen's check to refuse; the value stays.
+    for (const char* text : {"1,5", "12,34", "1,2345"}) {
+        form->setText(501, QString::fromLatin1(text));
+        EXPECT_EQ(number->text(), QString::fromLatin1(text));
+        EXPECT_EQ(field.value(), Decimal::fromScaled(123450, 2)) << text;
+    }
+    form->setText(501, "1,234,567.8");
+    EXPECT_EQ(number->text().trimmed(), "1,234,567.80");
     form->setNumericEntry(501, nullptr);
 }
 

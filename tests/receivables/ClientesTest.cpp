@@ -176,6 +176,29 @@ TEST_P(Clientes, RecodingMovesEveryRecordOfTheClient) {
     for (const char* t : {"ENC_DTS", "EDTS_MOV", "D_CLI_TS", "BITACORA"}) EXPECT_EQ(holds(t, "CLIENTE", "C1"), 0) << t;
 }
 
+TEST_P(Clientes, RecodingIsAllOrNothing) {
+    ASSERT_TRUE(GRABA_CLIENTE(nullptr, "01", client("C1"), true));
+    ASSERT_TRUE(document("D1", "C1", 100));
+    addRow("ENC_RCI", {{"NEGOCIO", kUnit}, {"CODIGO", "K1"}, {"CLIE_CXC", "C1"}});
+    {
+        // Another station holds the contract, walked after the documents: the
+        // wait gives up and every record already moved goes back.
+        TableRef held(nullptr, "ENC_RCI");
+        held->GoTop();
+        ASSERT_TRUE(LOCK_FOR_MODIFY(held.get()));
+        EXPECT_FALSE(RECODIFICA_CLIENTE(nullptr, "01", "C1", "NUEVO"));
+        UNLOCK_FOR_MODIFY(held.get());
+    }
+    EXPECT_EQ(DOCUMENTOS_ABIERTOS(nullptr, "01", "C1").size(), 1u);
+    EXPECT_TRUE(DOCUMENTOS_ABIERTOS(nullptr, "01", "NUEVO").empty());
+    TableRef c(nullptr, "CLIE_TS", "CLIENTES");
+    EXPECT_TRUE(c->Seek(kUnit + PADR("C1", 15)));
+    EXPECT_TRUE(branch("C1")->Found());
+    // Free again, the recode goes through whole.
+    ASSERT_TRUE(RECODIFICA_CLIENTE(nullptr, "01", "C1", "NUEVO"));
+    EXPECT_EQ(DOCUMENTOS_ABIERTOS(nullptr, "01", "NUEVO").size(), 1u);
+}
+
 TEST_P(Clientes, DeletingIsRefusedWhileDocumentsAreOpen) {
     ASSERT_TRUE(GRABA_CLIENTE(nullptr, "01", client("C1"), true));
     addRow("D_CLI_TS", {{"NEGOCIO", kUnit}, {"CLIENTE", "C1"}, {"CODIGO", "0002"}, {"PRINCIPAL", "N"}});

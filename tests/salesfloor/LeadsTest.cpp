@@ -80,6 +80,25 @@ TEST_P(Leads, NewLeadTakesItsNumberAndTrimmedNames) {
     EXPECT_EQ(s.SEARCH({"perez", "ana"}, {"ENC_LEAD"}).hits.size(), 1u);
 }
 
+TEST_P(Leads, NumbersAreReadStrictlyOrTheSaveIsRefused) {
+    LeadData d = valid();
+    d.ingreso = "1,234.50";
+    d.edad = " 41 ";
+    ASSERT_EQ(saveLead(nullptr, "01", 0, d, {}), "L00001");
+    TableRef t(nullptr, "ENC_LEAD", "ENC_LEAD");
+    ASSERT_TRUE(t->Seek(kUnit + "L00001"));
+    EXPECT_EQ(t->Num("INGRESO"), Decimal::fromScaled(123450, 2));
+    EXPECT_EQ(t->Num("EDAD"), Decimal(41));
+    // "1,5" is no number (it was once read as 15): refused, nothing written, no number drawn.
+    for (const char* text : {"1,5", "12,34", "4O"}) {
+        d = valid();
+        d.hijos = QString::fromLatin1(text);
+        EXPECT_THROW(saveLead(nullptr, "01", 0, d, {}), DataError) << text;
+    }
+    EXPECT_EQ(count("ENC_LEAD"), 1);
+    EXPECT_EQ(leadNumberPreview(nullptr, "01"), "L00002");
+}
+
 TEST_P(Leads, MissingSeriesRefusesTheSave) {
     setRecord("F_SHARE", "F_SHARE", kUnit, {{"SER_LEAD", "NADA"}});
     EXPECT_EQ(saveLead(nullptr, "01", 0, valid(), {}), QString());

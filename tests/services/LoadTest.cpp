@@ -69,7 +69,8 @@ TEST_P(Load, SixStationsAddingTheSameCodesStoreEachOnce) {
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int i = 0; i < kStations; ++i) {
         procs.push_back(start(QStringList{"catalog", "PROD_TS", "5419"} + products));
-        procs.push_back(start(QStringList{"clients"} + clients));
+        // Half the client stations through the clients screen, half through its save.
+        procs.push_back(start(QStringList{i % 2 ? "clients" : "clients-screen"} + clients));
     }
     const QStringList lines = finish(procs);
     // Each code was stored once, by one station; the others were told so.
@@ -117,6 +118,24 @@ TEST_P(Load, ClerksSavingLeadsWhileTheSupervisorEditsTheSeries) {
     ASSERT_TRUE(s->Seek(SERIAL_KEY(kUnit, "LEAD")));
     EXPECT_EQ(s->Num("NUMERO"), Decimal(kClerks * kLeads));
     EXPECT_EQ(s->Str("DESCRIP"), QStringLiteral("Serie de leads %1").arg(kEdits - 1));
+}
+
+TEST_P(Load, AnEditorOfASharedRecordWaitsForTheDatabaseWithoutHoldingTheRecord) {
+    // Only the embedded engine has one writer at a time: there a transaction
+    // holder may wait for a record the editor holds while the editor waits for it.
+    if (!inst->session().embedded()) GTEST_SKIP() << "the server has no database-wide writer";
+    auto holder = start({"database", "1500"});
+    ASSERT_TRUE(holder->waitForReadyRead(kFinishMs));
+    std::vector<std::unique_ptr<QProcess>> procs;
+    procs.push_back(start({"unit-range", "30"}));
+    procs.insert(procs.begin(), std::move(holder));
+    const QStringList lines = finish(procs);
+    // The holder got the record at once and finished; the editor saved after it.
+    EXPECT_TRUE(lines.contains("locked")) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("saved")) << lines.join(u'\n').toStdString();
+    TableRef unit(nullptr, "NEGOCIOS", "NEGOCIOS");
+    ASSERT_TRUE(unit->Seek(PADR(kUnit, 15)));
+    EXPECT_EQ(unit->Num("CANT_MON"), Decimal(30));
 }
 
 TEST_P(Load, KilledStationsLeaveNoBlankRecord) {

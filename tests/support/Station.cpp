@@ -3,17 +3,26 @@
 //   catalog HOME SCREEN ADD_ID CODE...  adds each code on a catalogue screen
 //                                       ("ok CODE" or "dup CODE" per code)
 //   clients HOME CODE...                adds each client ("ok"/"dup" per code)
+//   clients-screen HOME CODE...         the same through the clients screen and
+//                                       its editor
 //   leads HOME SERIES COUNT             draws COUNT numbers and stores a lead with
 //                                       each, one transaction per lead
 //   supervisor HOME TIMES               edits the description of the only series
 //                                       of area 11 on its screen TIMES times
 //   hold HOME TABLE CODE                appends a catalogue record, fills its
 //                                       code, says "ready" and waits to be killed
+//   database HOME MS                    holds the database (an open transaction
+//                                       with a write), says "ready", after MS locks
+//                                       the business unit's record as a clerk's
+//                                       save would ("locked" or "aborted"), commits
+//   unit-range HOME RANGE               saves RANGE on the unit's exchange-rate
+//                                       range screen
 
 #include "CatalogScreen.h"
 #include "Clientes.h"
 #include "Headless.h"
 #include "Installation.h"
+#include "ReceivablesScreens.h"
 #include "Screens.h"
 #include "Script.h"
 #include "Seriales.h"
@@ -84,6 +93,17 @@ int main(int argc, char** argv) {
             say((ok ? QStringLiteral("ok ") : QStringLiteral("dup ")) + args[i] +
                 (shown.isEmpty() ? QString() : u' ' + shown.join(u'|')));
         }
+    } else if (mode == u"clients-screen") {
+        registerReceivablesScreens();
+        run(fe, QStringLiteral("login 01 SUP\nopen CLIE_TS"));
+        for (qsizetype i = 3; i < args.size(); ++i) {
+            const QStringList shown = run(
+                fe, QStringLiteral("press 5887\nset 500 %1\nset 502 \"Cliente %1\"\npress 1").arg(args[i]));
+            if (!shown.isEmpty()) run(fe, QStringLiteral("press 2"));  // the refused editor stays open
+            say((shown.isEmpty() ? QStringLiteral("ok ") : QStringLiteral("dup ")) + args[i] +
+                (shown.isEmpty() ? QString() : u' ' + shown.join(u'|')));
+        }
+        closeAllScreens();
     } else if (mode == u"leads" && args.size() == 5) {
         TableRef seriales(nullptr, QStringLiteral("SERIALES"), QStringLiteral("SERIALES"));
         TableRef leads(nullptr, QStringLiteral("ENC_LEAD"), QStringLiteral("ENC_LEAD"));
@@ -120,6 +140,30 @@ int main(int argc, char** argv) {
         t->FieldPut(QStringLiteral("CODIGO"), args[4]);
         say(QStringLiteral("ready"));
         QThread::sleep(60);
+    } else if (mode == u"database" && args.size() == 4) {
+        try {
+            Transaction tr;
+            TableRef errors(nullptr, QStringLiteral("ERROR"));
+            if (!ADD_NEW_REC(errors.get())) return 1;
+            errors->FieldPut(QStringLiteral("DESCRIP"), QStringLiteral("estación"));
+            UNLOCK_NEW_REC(errors.get());
+            say(QStringLiteral("ready"));
+            QThread::msleep(args[3].toULong());
+            TableRef unit(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
+            if (!unit->Seek(PADR(kUnit, 15)) || !LOCK_FOR_MODIFY(unit.get())) return 1;
+            UNLOCK_FOR_MODIFY(unit.get());
+            tr.commit();
+            say(QStringLiteral("locked"));
+        } catch (const TransactionAborted&) {
+            say(QStringLiteral("aborted"));
+        }
+    } else if (mode == u"unit-range" && args.size() == 4) {
+        registerServicesScreens();
+        const QStringList shown =
+            run(fe, QStringLiteral("login 01 SUP\nopen NEG_CAMB\nset 501 %1\npress 1").arg(args[3]));
+        closeAllScreens();
+        for (const QString& m : shown) say(QStringLiteral("msg ") + m);
+        say(QStringLiteral("saved"));
     } else {
         return 2;
     }

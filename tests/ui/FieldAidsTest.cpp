@@ -185,6 +185,28 @@ protected:
     HeadlessFrontEnd fe;
 };
 
+TEST_F(HeadlessForms, ANumericFieldTakesOnlyRealNumbersAsText) {
+    const auto t = parseDialogTemplate("N", "edit 501\n");
+    auto form = fe.openWindow(*t, handler);
+    ONLYNUMBER field;
+    form->setNumericEntry(501, &field);
+    struct Case {
+        const char* text;
+        const char* shown;  // the box's text after it
+        long long cents;    // the field's value after it
+    };
+    const Case cases[] = {
+        {"1,234.5", "1,234.50", 123450}, {"", "0.00", 0},         {"7", "7.00", 700},
+        {"1,5", "1,5", 700},             {"12,34", "12,34", 700}, {"1,2345", "1,2345", 700},  // not numbers: kept as typed
+    };
+    for (const Case& c : cases) {
+        form->setText(501, QString::fromLatin1(c.text));
+        EXPECT_EQ(form->text(501).trimmed(), QString::fromLatin1(c.shown)) << c.text;
+        EXPECT_EQ(field.value(), Decimal::fromScaled(c.cents, 2)) << c.text;
+    }
+    form->setNumericEntry(501, nullptr);
+}
+
 TEST_F(HeadlessForms, ListsWithCodes) {
     const auto t = parseDialogTemplate("L", "combo 300\n");
     auto form = fe.openWindow(*t, handler);

@@ -21,6 +21,7 @@
 #include "ShellScript.h"
 #include "TableLayer.h"
 #include "TxtSearch.h"
+#include "UniqueKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,9 @@ const char* kUsage =
     "  card-key ARCHIVO [--home DIR]\n"
     "                       crea la llave de cifrado de tarjetas (sólo su dueño la lee)\n"
     "                       y la nombra en VELLUMAR.INI\n"
+    "  unique-keys [--home DIR]\n"
+    "                       crea las claves únicas que falten en las tablas e informa de\n"
+    "                       las que no se pueden crear por registros con la misma clave\n"
     "  run-script ARCHIVO [--home DIR]\n"
     "                       maneja pantallas sin ventanas según el guion (ver README)\n"
     "La clave del supervisor se lee del archivo indicado o se pide en la terminal.\n";
@@ -205,6 +209,13 @@ int run(QStringList args) {
         if (!LLAVE_TARJETAS_NUEVA(args[0])) return 1;
         std::printf("Llave de tarjetas creada en %s\n", qPrintable(QFileInfo(args[0]).absoluteFilePath()));
         return 0;
+    }
+    if (command == u"unique-keys") {
+        // Made before the unique keys: add them, and name the stored duplicates that hold one back.
+        const auto left = addMissingUniqueKeys(*session, declareAllTables());
+        for (const DuplicateKeys& d : left) std::printf("Claves repetidas: %s\n", qPrintable(d.text()));
+        if (left.empty()) std::printf("Todas las claves únicas están creadas\n");
+        return left.empty() ? 0 : 1;
     }
     if (command == u"run-script") {
         if (args.size() != 1) throw DataError(QStringLiteral("Indique el archivo del guion"));

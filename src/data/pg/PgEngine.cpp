@@ -732,6 +732,58 @@ void PgEngine::createTable(const QString& location, const TableDef& def) {
     }
 }
 
+UniqueTagOutcome PgEngine::addUniqueTag(const QString& location, const QString& name, const QString& tag) {
+    UniqueTagOutcome out;
+    if (conn_->inTransaction())
+        throw DataError(QStringLiteral("No se puede crear una clave única dentro de una transacción"));
+    const auto entry = lookup(location, name);
+    const int t = entry ? entry->def->tagPos(tag) : -1;
+    if (t < 0 || entry->def->isTemplate()) return out;
+    const TableDef& def = *entry->def;
+    if (def.tags()[t].unique) {
+        out.added = true;
+        return out;
+    }
+    checkIdent(def.name());
+    checkIdent(def.tags()[t].name);
+    forgetReader(location, def.name());
+    const QString table = quoted(schemaOf(location)) + u'.' + quoted(def.name());
+    // Built in one transaction over the stored keys: a duplicate stored
+    // meanwhile makes it fail whole.
+    conn_->exec(QStringLiteral("BEGIN"));
+    try {
+        conn_->exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(_k%3) WHERE NOT _deleted")
+                        .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name + QStringLiteral("_U")), table)
+                        .arg(t));
+        conn_->run(QStringLiteral("meta_set"),
+                   QStringLiteral("UPDATE %1 SET def=$3 WHERE location=$1 AND name=$2").arg(kMeta),
+                   PgParams().text(normLocation(location)).text(def.name()).text(withUniqueTag(def, t).serialize()));
+        conn_->exec(QStringLiteral("COMMIT"));
+        conn_->bumpAll();
+        out.added = true;
+        return out;
+    } catch (const DuplicateKey&) {
+        conn_->exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        try {
+            conn_->exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+    const PgResult r = conn_->exec(QStringLiteral("SELECT _k%1, COUNT(*) FROM %2 WHERE NOT _deleted GROUP BY _k%1 "
+                                                  "HAVING COUNT(*)>1 ORDER BY _k%1")
+                                       .arg(t)
+                                       .arg(table));
+    for (int i = 0; i < r.rows(); ++i) {
+        ++out.duplicateKeys;
+        out.records += r.integer(i, 1);
+        if (out.examples.size() < 5) out.examples << r.text(i, 0);
+    }
+    if (out.duplicateKeys == 0) throw DataError(QStringLiteral("No se pudo crear la clave única %1 de %2").arg(tag, def.name()));
+    return out;
+}
+
 void PgEngine::dropTable(const QString& location, const QString& name) {
     forgetReader(location, name);
     const QString n = name.trimmed().toUpper();

@@ -102,6 +102,7 @@ void CLIE_TS::BindControls() {
     ADD_OPERATION(5889, QStringLiteral("Eliminar"), [this] { DEL_CLIENTE(); });
     ADD_OPERATION(5894, QStringLiteral("Actualizar Nombres"), [this] { ACT_NOMBRES(); });
     ADD_OPERATION(5899, QStringLiteral("Recodificar"), [this] { RECOD_CLIENTE(); });
+    OPERATIONS_IN_MENU(oB_, {5887, 5888, 5889, 0, 5894, 5899});
 }
 
 void CLIE_TS::MontarColumnas() {

@@ -4,6 +4,7 @@
 #include "Leads.h"
 #include "PasswordHash.h"
 #include "SalesFloorLinks.h"
+#include "SharedEdit.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WDBTABLE.h"
@@ -60,10 +61,13 @@ void ABRE_OPC::SELECCIONAR() {
     });
     if (!accepted) return;
     opcs_->GoTo(recno);
-    if (!opcs_->Eof() && LOCK_FOR_MODIFY(opcs_)) {
+    // Lead saves read the OPC: the database first, then its record.
+    EDIT_SHARED([&] {
+        if (opcs_->Eof() || !LOCK_FOR_MODIFY(opcs_)) return false;
         opcs_->FieldPut(QStringLiteral("ESTADO"), 1);
         UNLOCK_FOR_MODIFY(opcs_);
-    }
+        return true;
+    });
     XOPC() = code;
     const QString unit = negocio_;
     Terminar();

@@ -4,6 +4,7 @@
 #include "FrontEnd.h"
 #include "Monedas.h"
 #include "ScreenHelpers.h"
+#include "SharedEdit.h"
 #include "TableLayer.h"
 #include "Text.h"
 
@@ -147,15 +148,20 @@ void T_CAMBIO::editPair(bool adding) {
         const auto proyecta = typedNumber(f, 501);
         if (!proyecta || !fitsField(pares.get(), "PROYECTA", *proyecta))
             return refuse(QStringLiteral("El Cambio Proyectado Diario debe ser un número")), 1;
-        // The pair must be new (or this one) and join two different currencies.
-        const bool taken = !m2.isEmpty() && pares->Seek(unit + chosen.moneda1 + m2) && (adding || m2 != chosen.moneda2);
-        if (m2.isEmpty() || m2 == chosen.moneda1 || taken)
-            return refuse(QStringLiteral("Problemas con los códigos de moneda ")), 1;
         TableRef monedas(this, QStringLiteral("MONEDAS"), QStringLiteral("MONEDAS"));
         const QString desc = monedas->Seek(unit + m2)
                                  ? monedas->Str("DESCRIP") + QStringLiteral("   (") + monedas->Str("SIMBOLO") + u')'
                                  : QString();
+        // Checked inside the transaction that writes: the check and the write are one step.
         Transaction tr;
+        // The pair must be new (or this one) and join two different currencies;
+        // a pair is stored in one direction only, both are served from it.
+        const bool taken = !m2.isEmpty() && pares->Seek(unit + chosen.moneda1 + m2) && (adding || m2 != chosen.moneda2);
+        const bool reverse = !m2.isEmpty() && pares->Seek(unit + m2 + chosen.moneda1);
+        if (m2.isEmpty() || m2 == chosen.moneda1 || taken || reverse) {
+            tr.commit();  // nothing written
+            return refuse(QStringLiteral("Problemas con los códigos de moneda ")), 1;
+        }
         if (adding) {
             if (!ADD_NEW_REC(pares.get())) return 1;
             pares->FieldPut("NEGOCIO", unit);
@@ -261,10 +267,16 @@ void NEG_CAMB::aceptar() {
     const auto rango = typedNumber(f, 501);
     if (!rango || rango->scale() > 0 || !fitsField(unit.get(), "CANT_MON", *rango))
         return void(refuse(QStringLiteral("El Rango debe ser un número entero")));
-    if (!unit->Seek(PADR(negocio_, 15)) || !LOCK_FOR_MODIFY(unit.get())) return;
-    unit->FieldPut("CHECK_MON", f.isChecked(201) ? 1 : 0);
-    unit->FieldPut("CANT_MON", *rango);
-    UNLOCK_FOR_MODIFY(unit.get());
+    // The business unit's record is read by every workstation: the database
+    // first, then the record.
+    const bool saved = EDIT_SHARED([&] {
+        if (!unit->Seek(PADR(negocio_, 15)) || !LOCK_FOR_MODIFY(unit.get())) return false;
+        unit->FieldPut("CHECK_MON", f.isChecked(201) ? 1 : 0);
+        unit->FieldPut("CANT_MON", *rango);
+        UNLOCK_FOR_MODIFY(unit.get());
+        return true;
+    });
+    if (!saved) return;
     Terminar();
 }
 

@@ -4,6 +4,7 @@
 #include "FrontEnd.h"
 #include "Monedas.h"
 #include "ScreenHelpers.h"
+#include "SharedEdit.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WAIT.h"
@@ -137,7 +138,30 @@ void MONEDA::edit(bool adding) {
 }
 
 void MONEDA::DEL_MONEDA() {
-    oB_->DELETE_CURRENT(QStringLiteral("Desea borrar la Moneda?"));
+    if (!oB_->syncTable()) return;
+    const QString code = monedas_->Str("CODIGO");
+    // Nothing may be left naming a currency that no longer exists.
+    auto refuseInUse = [&](const QString& use) {
+        refuse(QStringLiteral("No se puede borrar la Moneda %1: se usa en %2")
+                   .arg(code.trimmed(), use));
+    };
+    if (const auto use = MONEDA_EN_USO(negocio_, code)) return refuseInUse(*use);
+    if (MESSAGE_BOX(QStringLiteral("Desea borrar la Moneda?"), QStringLiteral("Advertencia"),
+                    MB_WARNING_OKCANCEL) != IDOK)
+        return;
+    std::optional<QString> use;
+    // Checked again with the delete: no station adds a use in between.
+    const bool deleted = EDIT_SHARED([&] {
+        use = MONEDA_EN_USO(negocio_, code);
+        if (use || !oB_->syncTable() || !LOCK_FOR_MODIFY(monedas_)) return false;
+        monedas_->Delete();
+        UNLOCK_FOR_MODIFY(monedas_);
+        return true;
+    });
+    if (use) return refuseInUse(*use);  // after the transaction: nothing held while it shows
+    if (!deleted) return;
+    oB_->addToRowCount(-1);
+    oB_->refresh();
 }
 
 }  // namespace kovario

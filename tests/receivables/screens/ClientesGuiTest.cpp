@@ -56,10 +56,18 @@ set 502 "Ana Mora Solis"
 press 1
 rows 700
 show 101
-press 5899
+menu 700 "Actualizar Nombres"
+answer OK
+menu 700 "Recodificar"
 set 502 C9
 press 1
 rows 700
+menu 700 "Eliminar"
+answer Cancel
+menu 700 "Modificar"
+press 2
+menu 700 "Agregar"
+press 2
 )";
 
 struct Outcome {
@@ -122,6 +130,8 @@ TEST(QtClients, ScenarioGivesTheSameResultAsHeadless) {
     EXPECT_TRUE(qt.printed.contains("530 = ************1111")) << shown;
     EXPECT_TRUE(qt.printed.contains("101 = 2222-0000")) << shown;
     EXPECT_TRUE(qt.printed.contains("MENSAJE [Informe] Fin de Proceso")) << shown;
+    EXPECT_TRUE(qt.printed.contains("MENSAJE [Informe] Nombres actualizados con Éxito")) << shown;
+    EXPECT_TRUE(qt.printed.contains("MENSAJE [Advertencia] Desea borrar el Cliente?")) << shown;
     EXPECT_EQ(qt.records, (QStringList{"CLIE_TS:C9", "D_CLI_TS:C9", "ENC_DTS:C9"}));
     EXPECT_EQ(qt.records, headless.records);
     EXPECT_TRUE(ES_SELLADA(qt.sealedCard));

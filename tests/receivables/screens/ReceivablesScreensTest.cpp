@@ -274,6 +274,19 @@ press 1
     EXPECT_EQ(rowsOf("D_CLI_TS", {"CLIENTE"}), (QStringList{"C1"}));
 }
 
+TEST_F(ClientScreen, TheGridsMenuOffersTheOperationsTheUserHasTheRightTo) {
+    addClient();
+    run(QStringLiteral("open CLIE_TS\nmenu 700 \"Actualizar Nombres\"\nanswer OK\n"));
+    EXPECT_EQ(errors, 0) << joined().toStdString();
+    EXPECT_TRUE(said("MENSAJE [Informe] Nombres actualizados con Éxito")) << joined().toStdString();
+    // Without the right to recode, the entry is not offered and nothing runs.
+    UiGlobals::get().rightDenied = [](int id) { return id == 5899; };
+    run(QStringLiteral("open CLIE_TS\nmenu 700 \"Recodificar\"\n"));
+    UiGlobals::get().rightDenied = nullptr;
+    EXPECT_EQ(errors, 1) << joined().toStdString();
+    EXPECT_EQ(rowsOf("CLIE_TS", {"CODIGO"}), (QStringList{"C1"}));
+}
+
 TEST_F(ClientScreen, SavingCopiesCardAndContactDataIntoTheClientsContracts) {
     addRow("ENC_RCI", {{"NEGOCIO", kUnit}, {"CODIGO", "K1"}, {"CLIE_CXC", "C1"}});
     addRow("ENC_RCI", {{"NEGOCIO", kUnit}, {"CODIGO", "K2"}, {"CLIE_CXC", "OTRO"}});

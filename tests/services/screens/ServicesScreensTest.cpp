@@ -175,6 +175,75 @@ answer OK
     EXPECT_TRUE(rowsOf("T_CAMBIO", {"CAMBIO"}).isEmpty());
 }
 
+TEST_F(ScreensTest, APairIsStoredInOneDirectionOnly) {
+    addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", "US"}, {"DESCRIP", "Dolares"}});
+    addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", "CR"}, {"DESCRIP", "Colones"}});
+    addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", "EU"}, {"DESCRIP", "Euros"}});
+    addRow("DET_MON", {{"NEGOCIO", "01"}, {"MONEDA_1", "US"}, {"MONEDA_2", "CR"}});
+    // The tree: CR, EU, US and its pair US-CR; the combo: CR, EU, US.
+    const QStringList printed = run(QStringLiteral(R"(
+open T_CAMBIO
+select 905 0
+press 301
+select 601 2
+press 1
+press 2
+select 905 1
+press 301
+select 601 0
+press 1
+)"));
+    EXPECT_EQ(errors, 0) << joined().toStdString();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("MENSAJE [Error] Problemas con los códigos de moneda ")}))
+        << joined().toStdString();
+    EXPECT_EQ(rowsOf("DET_MON", {"MONEDA_1", "MONEDA_2"}), (QStringList{"US|CR", "EU|CR"}));
+}
+
+TEST_F(ScreensTest, ACurrencyInUseCannotBeDeleted) {
+    for (const char* code : {"CR", "EU", "JP", "US"})
+        addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", code}, {"DESCRIP", code}});
+    addRow("MONEDAS", {{"NEGOCIO", "02"}, {"CODIGO", "EU"}, {"EQUIVAL", "EU"}});  // another unit's
+    addRow("DET_MON", {{"NEGOCIO", "01"}, {"MONEDA_1", "US"}, {"MONEDA_2", "JP"}});
+    addRow("T_CAMBIO", {{"NEGOCIO", "01"}, {"MONEDA1", "US"}, {"MONEDA2", "JP"}, {"CAMBIO", Decimal(100)}});
+    addRow("ENC_DTS", {{"NEGOCIO", "01"}, {"DOCUMENTO", "F1"}, {"MONEDA", "JP"}});
+    {
+        TableRef n(this, "NEGOCIOS", "NEGOCIOS");
+        ASSERT_TRUE(n->Seek(PADR("01", 15)));
+        ASSERT_TRUE(LOCK_FOR_MODIFY(n.get()));
+        n->FieldPut("MONEDA_CON", "CR");
+        UNLOCK_FOR_MODIFY(n.get());
+    }
+    const QStringList printed = run(QStringLiteral(R"(
+open MONEDA
+grid 700 top
+press 2332
+grid 700 down
+press 2332
+answer Cancel
+press 2332
+answer OK
+grid 700 top
+grid 700 down
+press 2332
+grid 700 bottom
+press 2332
+)"));
+    EXPECT_EQ(errors, 0) << joined().toStdString();
+    const QString question = QStringLiteral("MENSAJE [Advertencia] Desea borrar la Moneda?");
+    EXPECT_EQ(printed,
+              (QStringList{"MENSAJE [Error] No se puede borrar la Moneda CR: se usa en la moneda contable de la unidad de negocio",
+                           question, question,
+                           "MENSAJE [Error] No se puede borrar la Moneda JP: se usa en las relaciones de tipos de cambio",
+                           "MENSAJE [Error] No se puede borrar la Moneda US: se usa en las relaciones de tipos de cambio"}))
+        << joined().toStdString();
+    EXPECT_EQ(rowsOf("MONEDAS", {"NEGOCIO", "CODIGO"}), (QStringList{"01|CR", "01|JP", "01|US", "02|EU"}));
+    // Without its pair and rates JP is still named by a document.
+    run(QStringLiteral("open T_CAMBIO\nselect 905 3\npress 303\nanswer OK\n"));  // the pair US-JP
+    run(QStringLiteral("open MONEDA\ngrid 700 top\ngrid 700 down\npress 2332\n"));
+    EXPECT_TRUE(joined().contains("MENSAJE [Error] No se puede borrar la Moneda JP: se usa en los documentos por cobrar"))
+        << joined().toStdString();
+}
+
 TEST_F(ScreensTest, RevisionRangeIsWrittenAndCheckedOnLogin) {
     addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", "US"}, {"DESCRIP", "Dolares"}});
     addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", "CR"}, {"DESCRIP", "Colones"}});
