@@ -819,7 +819,8 @@ void SqliteEngine::dropTable(const QString& location, const QString& name) {
     ++*conn_->generation(schema, name.toUpper());
 }
 
-UniqueTagOutcome SqliteEngine::addUniqueTag(const QString& location, const QString& name, const QString& tag) {
+UniqueTagOutcome SqliteEngine::addUniqueTag(const QString& location, const QString& name,
+                                            const QString& tag) {
     UniqueTagOutcome out;
     const QString schema = conn_->schemaFor(location);
     const TableDefPtr def = structureIn(*conn_, schema, name);
@@ -836,10 +837,13 @@ UniqueTagOutcome SqliteEngine::addUniqueTag(const QString& location, const QStri
     conn_->exec(QStringLiteral("SAVEPOINT kov_unique"));
     try {
         conn_->exec(QStringLiteral("CREATE UNIQUE INDEX %1.%2 ON %3(_k%4) WHERE _deleted=0")
-                        .arg(schema, quoted(def->name() + QStringLiteral("__") + def->tags()[t].name + QStringLiteral("_U")),
+                        .arg(schema,
+                             quoted(def->name() + QStringLiteral("__") + def->tags()[t].name +
+                                    QStringLiteral("_U")),
                              quoted(def->name()))
                         .arg(t));
-        sqlite3_stmt* st = conn_->prepare(QStringLiteral("UPDATE %1._kov_tables SET def=?2 WHERE name=?1").arg(schema));
+        sqlite3_stmt* st = conn_->prepare(
+            QStringLiteral("UPDATE %1._kov_tables SET def=?2 WHERE name=?1").arg(schema));
         {
             Stmt s(conn_->db, st);
             s.text(1, def->name());
@@ -859,21 +863,25 @@ UniqueTagOutcome SqliteEngine::addUniqueTag(const QString& location, const QStri
         conn_->exec(QStringLiteral("ROLLBACK TO kov_unique"));
         conn_->exec(QStringLiteral("RELEASE kov_unique"));
     }
-    sqlite3_stmt* st = conn_->prepare(QStringLiteral("SELECT _k%1, COUNT(*) FROM %2 WHERE _deleted=0 GROUP BY _k%1 "
-                                                     "HAVING COUNT(*)>1 ORDER BY _k%1")
-                                          .arg(t)
-                                          .arg(table));
+    sqlite3_stmt* st = conn_->prepare(
+        QStringLiteral("SELECT _k%1, COUNT(*) FROM %2 WHERE _deleted=0 GROUP BY _k%1 "
+                       "HAVING COUNT(*)>1 ORDER BY _k%1")
+            .arg(t)
+            .arg(table));
     {
         Stmt s(conn_->db, st);
         while (s.step(def->name())) {
             ++out.duplicateKeys;
             out.records += sqlite3_column_int64(st, 1);
             if (out.examples.size() < 5)
-                out.examples << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                out.examples << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         }
     }
     sqlite3_finalize(st);
-    if (out.duplicateKeys == 0) throw DataError(QStringLiteral("No se pudo crear la clave única %1 de %2").arg(tag, def->name()));
+    if (out.duplicateKeys == 0)
+        throw DataError(
+            QStringLiteral("No se pudo crear la clave única %1 de %2").arg(tag, def->name()));
     return out;
 }
 

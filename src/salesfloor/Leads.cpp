@@ -32,7 +32,8 @@ bool blank(const std::optional<QString>& code) { return !code || code->trimmed()
 Decimal typed(const QString& text, const char* field) {
     if (text.trimmed().isEmpty()) return Decimal(0);
     if (const auto n = Decimal::parse(text)) return *n;
-    throw DataError(QStringLiteral("El valor \"%1\" del campo %2 no es un número").arg(text.trimmed(), QLatin1String(field)));
+    throw DataError(QStringLiteral("El valor \"%1\" del campo %2 no es un número")
+                        .arg(text.trimmed(), QLatin1String(field)));
 }
 
 void writeLead(WDBTABLE* t, const LeadData& d) {

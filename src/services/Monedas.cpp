@@ -289,8 +289,11 @@ std::optional<QString> MONEDA_EN_USO(const QString& negocio, const QString& codi
         if (!IS_FILE(table)) continue;
         SetRead read(table);
         const TableDef& def = read.def();
-        if (!def.hasField(QString::fromLatin1(r.field)) || !def.hasField(QString::fromLatin1(r.unitField))) continue;
-        read.where(QString::fromLatin1(r.unitField), SetOp::Eq, unit).where(QString::fromLatin1(r.field), SetOp::Eq, code);
+        if (!def.hasField(QString::fromLatin1(r.field)) ||
+            !def.hasField(QString::fromLatin1(r.unitField)))
+            continue;
+        read.where(QString::fromLatin1(r.unitField), SetOp::Eq, unit)
+            .where(QString::fromLatin1(r.field), SetOp::Eq, code);
         // A currency that names itself as its equivalent is not another's.
         if (table == u"MONEDAS") read.where(QStringLiteral("CODIGO"), SetOp::Ne, code);
         bool found = false;

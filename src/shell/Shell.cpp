@@ -8,10 +8,10 @@
 #include "Screens.h"
 #include "ServerStatus.h"
 #include "TableLayer.h"
-#include "UniqueKeys.h"
 #include "Teclado.h"
 #include "Text.h"
 #include "Traduct.h"
+#include "UniqueKeys.h"
 #include "WDIAG.h"
 
 #include <QDir>
@@ -62,7 +62,9 @@ class ShellApp::Alarm : public FormHandler {
 ShellApp::ShellApp() {
     g_shell = this;
     UiGlobals::get().menuSet = [this](int screenId, WDIAG* screen) { MenuSet(screenId, screen); };
-    UiGlobals::get().rightDenied = [](int id) { return MenuTree::isRight(id) && Session::current().GET_RIGHTS(id); };
+    UiGlobals::get().rightDenied = [](int id) {
+        return MenuTree::isRight(id) && Session::current().GET_RIGHTS(id);
+    };
 }
 
 ShellApp::~ShellApp() {
@@ -84,10 +86,11 @@ void reportDuplicateKeys(const std::vector<DuplicateKeys>& left) {
     if (left.empty()) return;
     QStringList lines;
     for (const DuplicateKeys& d : left) lines << d.text();
-    MESSAGE_BOX(QStringLiteral("Hay registros con la misma clave; estas claves únicas no se crearon hasta "
-                               "corregirlos:\r") +
-                    lines.join(u'\r'),
-                QStringLiteral("Claves repetidas"), MB_WARNING);
+    MESSAGE_BOX(
+        QStringLiteral("Hay registros con la misma clave; estas claves únicas no se crearon hasta "
+                       "corregirlos:\r") +
+            lines.join(u'\r'),
+        QStringLiteral("Claves repetidas"), MB_WARNING);
 }
 }  // namespace
 

@@ -21,7 +21,8 @@ void ONLYNUMBER::ONLY_SIGN(int sign, const QString& picture) {
 }
 
 bool ONLYNUMBER::setText(const QString& text) {
-    const auto n = text.trimmed().isEmpty() ? std::optional<Decimal>(Decimal(0)) : Decimal::parse(text);
+    const auto n =
+        text.trimmed().isEmpty() ? std::optional<Decimal>(Decimal(0)) : Decimal::parse(text);
     if (n) setValue(*n);
     return n.has_value();
 }

@@ -456,15 +456,17 @@ TEST_P(EngineContract, TablesMadeBeforeTheirUniqueKeysGetThemUnlessDuplicatesAre
     EXPECT_EQ(left[0].expression, "NEGOCIO+CODIGO");
     EXPECT_EQ(left[0].outcome.duplicateKeys, 2);
     EXPECT_EQ(left[0].outcome.records, 5);
-    EXPECT_EQ(left[0].text(), "OLDDUPS (NEGOCIO+CODIGO): 2 claves repetidas en 5 registros: 01             A, "
-                              "01             B");
+    EXPECT_EQ(left[0].text(),
+              "OLDDUPS (NEGOCIO+CODIGO): 2 claves repetidas en 5 registros: 01             A, "
+              "01             B");
     EXPECT_TRUE(inst->session().engine().structure("BASES", "OLDCLEAN")->tags()[0].unique);
     EXPECT_FALSE(inst->session().engine().structure("BASES", "OLDDUPS")->tags()[0].unique);
     EXPECT_THROW(put("OLDCLEAN", "B"), DuplicateKey);
     put("OLDCLEAN", "C");
     {
         TableRef dups(nullptr, "OLDDUPS");
-        EXPECT_EQ(dups->RecCount(), 7);  // nothing lost while the index waits (one was deleted before)
+        EXPECT_EQ(dups->RecCount(),
+                  7);  // nothing lost while the index waits (one was deleted before)
     }
 
     // Once the duplicates are resolved the next start makes the index.

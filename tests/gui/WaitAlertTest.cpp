@@ -41,7 +41,7 @@ void cancelTheNextBox(Seen& seen) {
 }
 
 class WaitAlert : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Another workstation first: it will hold the database.
         other = Installation::open(dir.path());
@@ -99,8 +99,10 @@ TEST_F(WaitAlert, TheHeadlessFrontEndShowsTheSameTexts) {
     // The other workstation lets go while the alert shows; the wait then succeeds.
     headless.onMessage = [&](const QString& title, const QString& text) {
         shown << title + u' ' + text;
-        if (holder->HoldsLock()) UNLOCK_FOR_MODIFY(holder.get());
-        else other->engine().rollback();
+        if (holder->HoldsLock())
+            UNLOCK_FOR_MODIFY(holder.get());
+        else
+            other->engine().rollback();
     };
     TableRef mine(nullptr, "NEGOCIOS");
     mine->GoTop();

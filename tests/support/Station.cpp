@@ -97,9 +97,11 @@ int main(int argc, char** argv) {
         registerReceivablesScreens();
         run(fe, QStringLiteral("login 01 SUP\nopen CLIE_TS"));
         for (qsizetype i = 3; i < args.size(); ++i) {
-            const QStringList shown = run(
-                fe, QStringLiteral("press 5887\nset 500 %1\nset 502 \"Cliente %1\"\npress 1").arg(args[i]));
-            if (!shown.isEmpty()) run(fe, QStringLiteral("press 2"));  // the refused editor stays open
+            const QStringList shown =
+                run(fe, QStringLiteral("press 5887\nset 500 %1\nset 502 \"Cliente %1\"\npress 1")
+                            .arg(args[i]));
+            if (!shown.isEmpty())
+                run(fe, QStringLiteral("press 2"));  // the refused editor stays open
             say((shown.isEmpty() ? QStringLiteral("ok ") : QStringLiteral("dup ")) + args[i] +
                 (shown.isEmpty() ? QString() : u' ' + shown.join(u'|')));
         }
@@ -159,8 +161,8 @@ int main(int argc, char** argv) {
         }
     } else if (mode == u"unit-range" && args.size() == 4) {
         registerServicesScreens();
-        const QStringList shown =
-            run(fe, QStringLiteral("login 01 SUP\nopen NEG_CAMB\nset 501 %1\npress 1").arg(args[3]));
+        const QStringList shown = run(
+            fe, QStringLiteral("login 01 SUP\nopen NEG_CAMB\nset 501 %1\npress 1").arg(args[3]));
         closeAllScreens();
         for (const QString& m : shown) say(QStringLiteral("msg ") + m);
         say(QStringLiteral("saved"));

@@ -196,8 +196,12 @@ TEST_F(HeadlessForms, ANumericFieldTakesOnlyRealNumbersAsText) {
         long long cents;    // the field's value after it
     };
     const Case cases[] = {
-        {"1,234.5", "1,234.50", 123450}, {"", "0.00", 0},         {"7", "7.00", 700},
-        {"1,5", "1,5", 700},             {"12,34", "12,34", 700}, {"1,2345", "1,2345", 700},  // not numbers: kept as typed
+        {"1,234.5", "1,234.50", 123450},
+        {"", "0.00", 0},
+        {"7", "7.00", 700},
+        {"1,5", "1,5", 700},
+        {"12,34", "12,34", 700},
+        {"1,2345", "1,2345", 700},  // not numbers: kept as typed
     };
     for (const Case& c : cases) {
         form->setText(501, QString::fromLatin1(c.text));

@@ -9,7 +9,6 @@
 #include "Installation.h"
 #include "PageModel.h"
 #include "PredetScreen.h"
-#include "UsersPrint.h"
 #include "PrinterFunction.h"
 #include "ReceivablesScreens.h"
 #include "SalesFloorScreens.h"
@@ -22,6 +21,7 @@
 #include "TableLayer.h"
 #include "TxtSearch.h"
 #include "UniqueKeys.h"
+#include "UsersPrint.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -213,7 +213,8 @@ int run(QStringList args) {
     if (command == u"unique-keys") {
         // Made before the unique keys: add them, and name the stored duplicates that hold one back.
         const auto left = addMissingUniqueKeys(*session, declareAllTables());
-        for (const DuplicateKeys& d : left) std::printf("Claves repetidas: %s\n", qPrintable(d.text()));
+        for (const DuplicateKeys& d : left)
+            std::printf("Claves repetidas: %s\n", qPrintable(d.text()));
         if (left.empty()) std::printf("Todas las claves únicas están creadas\n");
         return left.empty() ? 0 : 1;
     }

@@ -732,10 +732,12 @@ void PgEngine::createTable(const QString& location, const TableDef& def) {
     }
 }
 
-UniqueTagOutcome PgEngine::addUniqueTag(const QString& location, const QString& name, const QString& tag) {
+UniqueTagOutcome PgEngine::addUniqueTag(const QString& location, const QString& name,
+                                        const QString& tag) {
     UniqueTagOutcome out;
     if (conn_->inTransaction())
-        throw DataError(QStringLiteral("No se puede crear una clave única dentro de una transacción"));
+        throw DataError(
+            QStringLiteral("No se puede crear una clave única dentro de una transacción"));
     const auto entry = lookup(location, name);
     const int t = entry ? entry->def->tagPos(tag) : -1;
     if (t < 0 || entry->def->isTemplate()) return out;
@@ -752,12 +754,18 @@ UniqueTagOutcome PgEngine::addUniqueTag(const QString& location, const QString& 
     // meanwhile makes it fail whole.
     conn_->exec(QStringLiteral("BEGIN"));
     try {
-        conn_->exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(_k%3) WHERE NOT _deleted")
-                        .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name + QStringLiteral("_U")), table)
-                        .arg(t));
+        conn_->exec(
+            QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(_k%3) WHERE NOT _deleted")
+                .arg(quoted(def.name() + QStringLiteral("__") + def.tags()[t].name +
+                            QStringLiteral("_U")),
+                     table)
+                .arg(t));
         conn_->run(QStringLiteral("meta_set"),
                    QStringLiteral("UPDATE %1 SET def=$3 WHERE location=$1 AND name=$2").arg(kMeta),
-                   PgParams().text(normLocation(location)).text(def.name()).text(withUniqueTag(def, t).serialize()));
+                   PgParams()
+                       .text(normLocation(location))
+                       .text(def.name())
+                       .text(withUniqueTag(def, t).serialize()));
         conn_->exec(QStringLiteral("COMMIT"));
         conn_->bumpAll();
         out.added = true;
@@ -771,16 +779,19 @@ UniqueTagOutcome PgEngine::addUniqueTag(const QString& location, const QString& 
         }
         throw;
     }
-    const PgResult r = conn_->exec(QStringLiteral("SELECT _k%1, COUNT(*) FROM %2 WHERE NOT _deleted GROUP BY _k%1 "
-                                                  "HAVING COUNT(*)>1 ORDER BY _k%1")
-                                       .arg(t)
-                                       .arg(table));
+    const PgResult r =
+        conn_->exec(QStringLiteral("SELECT _k%1, COUNT(*) FROM %2 WHERE NOT _deleted GROUP BY _k%1 "
+                                   "HAVING COUNT(*)>1 ORDER BY _k%1")
+                        .arg(t)
+                        .arg(table));
     for (int i = 0; i < r.rows(); ++i) {
         ++out.duplicateKeys;
         out.records += r.integer(i, 1);
         if (out.examples.size() < 5) out.examples << r.text(i, 0);
     }
-    if (out.duplicateKeys == 0) throw DataError(QStringLiteral("No se pudo crear la clave única %1 de %2").arg(tag, def.name()));
+    if (out.duplicateKeys == 0)
+        throw DataError(
+            QStringLiteral("No se pudo crear la clave única %1 de %2").arg(tag, def.name()));
     return out;
 }
 

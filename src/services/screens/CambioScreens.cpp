@@ -156,7 +156,8 @@ void T_CAMBIO::editPair(bool adding) {
         Transaction tr;
         // The pair must be new (or this one) and join two different currencies;
         // a pair is stored in one direction only, both are served from it.
-        const bool taken = !m2.isEmpty() && pares->Seek(unit + chosen.moneda1 + m2) && (adding || m2 != chosen.moneda2);
+        const bool taken = !m2.isEmpty() && pares->Seek(unit + chosen.moneda1 + m2) &&
+                           (adding || m2 != chosen.moneda2);
         const bool reverse = !m2.isEmpty() && pares->Seek(unit + m2 + chosen.moneda1);
         if (m2.isEmpty() || m2 == chosen.moneda1 || taken || reverse) {
             tr.commit();  // nothing written

@@ -194,7 +194,8 @@ select 601 0
 press 1
 )"));
     EXPECT_EQ(errors, 0) << joined().toStdString();
-    EXPECT_EQ(printed, (QStringList{QStringLiteral("MENSAJE [Error] Problemas con los códigos de moneda ")}))
+    EXPECT_EQ(printed,
+              (QStringList{QStringLiteral("MENSAJE [Error] Problemas con los códigos de moneda ")}))
         << joined().toStdString();
     EXPECT_EQ(rowsOf("DET_MON", {"MONEDA_1", "MONEDA_2"}), (QStringList{"US|CR", "EU|CR"}));
 }
@@ -204,7 +205,8 @@ TEST_F(ScreensTest, ACurrencyInUseCannotBeDeleted) {
         addRow("MONEDAS", {{"NEGOCIO", "01"}, {"CODIGO", code}, {"DESCRIP", code}});
     addRow("MONEDAS", {{"NEGOCIO", "02"}, {"CODIGO", "EU"}, {"EQUIVAL", "EU"}});  // another unit's
     addRow("DET_MON", {{"NEGOCIO", "01"}, {"MONEDA_1", "US"}, {"MONEDA_2", "JP"}});
-    addRow("T_CAMBIO", {{"NEGOCIO", "01"}, {"MONEDA1", "US"}, {"MONEDA2", "JP"}, {"CAMBIO", Decimal(100)}});
+    addRow("T_CAMBIO",
+           {{"NEGOCIO", "01"}, {"MONEDA1", "US"}, {"MONEDA2", "JP"}, {"CAMBIO", Decimal(100)}});
     addRow("ENC_DTS", {{"NEGOCIO", "01"}, {"DOCUMENTO", "F1"}, {"MONEDA", "JP"}});
     {
         TableRef n(this, "NEGOCIOS", "NEGOCIOS");
@@ -230,17 +232,21 @@ press 2332
 )"));
     EXPECT_EQ(errors, 0) << joined().toStdString();
     const QString question = QStringLiteral("MENSAJE [Advertencia] Desea borrar la Moneda?");
-    EXPECT_EQ(printed,
-              (QStringList{"MENSAJE [Error] No se puede borrar la Moneda CR: se usa en la moneda contable de la unidad de negocio",
-                           question, question,
-                           "MENSAJE [Error] No se puede borrar la Moneda JP: se usa en las relaciones de tipos de cambio",
-                           "MENSAJE [Error] No se puede borrar la Moneda US: se usa en las relaciones de tipos de cambio"}))
+    EXPECT_EQ(printed, (QStringList{"MENSAJE [Error] No se puede borrar la Moneda CR: se usa en la "
+                                    "moneda contable de la unidad de negocio",
+                                    question, question,
+                                    "MENSAJE [Error] No se puede borrar la Moneda JP: se usa en "
+                                    "las relaciones de tipos de cambio",
+                                    "MENSAJE [Error] No se puede borrar la Moneda US: se usa en "
+                                    "las relaciones de tipos de cambio"}))
         << joined().toStdString();
-    EXPECT_EQ(rowsOf("MONEDAS", {"NEGOCIO", "CODIGO"}), (QStringList{"01|CR", "01|JP", "01|US", "02|EU"}));
+    EXPECT_EQ(rowsOf("MONEDAS", {"NEGOCIO", "CODIGO"}),
+              (QStringList{"01|CR", "01|JP", "01|US", "02|EU"}));
     // Without its pair and rates JP is still named by a document.
     run(QStringLiteral("open T_CAMBIO\nselect 905 3\npress 303\nanswer OK\n"));  // the pair US-JP
     run(QStringLiteral("open MONEDA\ngrid 700 top\ngrid 700 down\npress 2332\n"));
-    EXPECT_TRUE(joined().contains("MENSAJE [Error] No se puede borrar la Moneda JP: se usa en los documentos por cobrar"))
+    EXPECT_TRUE(joined().contains(
+        "MENSAJE [Error] No se puede borrar la Moneda JP: se usa en los documentos por cobrar"))
         << joined().toStdString();
 }
 
