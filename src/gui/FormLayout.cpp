@@ -24,19 +24,60 @@ namespace {
 using K = ControlDef::Kind;
 
 // A scroll area that asks for its whole content: a page that fits shows
-// without scroll bars; one that does not scrolls inside itself.
+// without scroll bars; one that does not scrolls inside itself. When the
+// content grows wider after the window opened (lists filled, a note set), the
+// window widens to show it, up to its work area.
 class FitScroll : public QScrollArea {
   public:
-    explicit FitScroll(QWidget* content) {
+    FitScroll(QWidget* content, QSize area) : area_(area) {
         setWidget(content);
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        content->installEventFilter(this);
     }
     QSize sizeHint() const override {
         const QSize s = widget() ? widget()->sizeHint() : QSize();
         return s + QSize(2 * frameWidth() + 2, 2 * frameWidth() + 2);
     }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget() && e->type() == QEvent::LayoutRequest && !fitting_) {
+            fitting_ = true;
+            QMetaObject::invokeMethod(this, [this] { fitWidth(); }, Qt::QueuedConnection);
+        }
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        QScrollArea::showEvent(e);
+        QMetaObject::invokeMethod(this, [this] { fitWidth(); }, Qt::QueuedConnection);
+    }
+
+  private:
+    void fitWidth() {
+        fitting_ = false;
+        QWidget* content = widget();
+        if (!content || !isVisible()) return;
+        const int missing = content->minimumSizeHint().width() - viewport()->width();
+        if (missing <= 0) return;
+        // The frame that sizes the window: its MDI sub-window, or the dialog itself.
+        QWidget* frame = this->window();
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (p->inherits("QMdiSubWindow")) {
+                frame = p;
+                break;
+            }
+        const int limit = frame->isWindow() ? area_.width() : frame->parentWidget()->width();
+        const int width = std::min(frame->width() + missing, limit);
+        if (width > frame->width()) {
+            frame->resize(width, frame->height());
+            if (!frame->isWindow() && frame->x() + width > limit) frame->move(std::max(0, limit - width), frame->y());
+        }
+    }
+
+    QSize area_;
+    bool fitting_ = false;
 };
 
 // One row of a form, a titled group, or a grid.
@@ -307,14 +348,14 @@ QTabWidget* layOutForm(QWidget* window, const DialogTemplate& t, const FormParts
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     QTabWidget* tabs = nullptr;
     if (t.pages.empty()) {
-        bodyLayout->addWidget(new FitScroll(section(sections[0], t, area.height() - chrome)), 1);
+        bodyLayout->addWidget(new FitScroll(section(sections[0], t, area.height() - chrome), area), 1);
     } else {
         QWidget* top = section(sections[0], t, area.height() / 3);
         bodyLayout->addWidget(top);
         const int pageHeight = area.height() - chrome - top->sizeHint().height() - 40;
         tabs = new QTabWidget;
         for (size_t p = 0; p < t.pages.size(); ++p)
-            tabs->addTab(new FitScroll(section(sections[p + 1], t, pageHeight)), t.pages[p].title);
+            tabs->addTab(new FitScroll(section(sections[p + 1], t, pageHeight), area), t.pages[p].title);
         bodyLayout->addWidget(tabs, 1);
     }
 

@@ -357,6 +357,8 @@ public:
     void addListEntry(int id, const QString& text, int position) override {
         if (auto* l = as<QListWidget>(id)) l->insertItem(position < 0 ? l->count() : position, text);
         if (auto* c = as<QComboBox>(id)) {
+            // Wide enough for its longest entry (within reason): a font's name whole.
+            c->setMinimumContentsLength(std::clamp(int(text.trimmed().size()), c->minimumContentsLength(), 40));
             c->insertItem(position < 0 ? c->count() : position, text);
             c->setCurrentIndex(-1);
         }

@@ -9,11 +9,13 @@
 #include "FormLayout.h"
 #include "Installation.h"
 #include "MainWindow.h"
+#include "OffscreenScreen.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
 #include "Session.h"
 #include "Setup.h"
 #include "ShellScreens.h"
+#include "SignedInDesktop.h"
 #include "WDIAG.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +33,6 @@
 using namespace kovario;
 
 namespace {
-
-// The window opened last (offscreen, no window becomes the active one).
-QMdiSubWindow* lastSub(QMdiArea* area) {
-    const auto subs = area->subWindowList(QMdiArea::CreationOrder);
-    return subs.isEmpty() ? nullptr : subs.last();
-}
 
 struct NoOp : FormHandler {
     bool command(Form&, int) override { return false; }
@@ -65,48 +61,17 @@ QString buttonFaults(const QWidget* window, const QRect& area) {
     return faults.join(QStringLiteral("; "));
 }
 
-class LayoutFit : public ::testing::Test {
+class LayoutFit : public SignedInDesktop {
   protected:
     void SetUp() override {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        session = Installation::open(dir.path());
-        initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
-        Session::current().reset();
-        session->setUi(&fe);
-        registerCatalogScreens();
-        registerShellScreens();
-        shell = std::make_unique<ShellApp>();
-        shell->prepare();
-        window = std::make_unique<MainWindow>(*shell, fe);
-        QTimer::singleShot(0, [this] {
-            for (int i = 0; i < 100 && !fe.topForm(); ++i) QApplication::processEvents();
-            if (Form* f = fe.topForm()) {
-                f->setText(500, QStringLiteral("SUPERVISOR"));
-                f->setText(501, QStringLiteral("clave123"));
-                f->press(IDOK);
-            }
-        });
-        ASSERT_TRUE(shell->Login());
-        ASSERT_TRUE(shell->Ingresar());
-        window->start(false);
-        QApplication::processEvents();
+        SignedInDesktop::SetUp();
+        loginAsSupervisor();
     }
-    void TearDown() override {
-        closeAllScreens();
-        window.reset();
-        shell.reset();
-        session->setUi(nullptr);
-    }
+    void registerScreens() override { registerShellScreens(); }
     QRect mdiRect() const {
         QWidget* v = window->mdi()->viewport();
         return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<DataSession> session;
-    QtFrontEnd fe;
-    std::unique_ptr<ShellApp> shell;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(LayoutFit, EveryTemplateFitsAsAWindowAndAsADialog) {
@@ -189,13 +154,8 @@ TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
 int main(int argc, char** argv) {
     // A 1366x768 screen for the offscreen platform.
     QTemporaryDir config;
-    const QString file = config.filePath(QStringLiteral("screen.json"));
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "s1", "x": 0, "y": 0, "width": 1366, "height": 768,
-                    "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(file));
+    qunsetenv("QT_QPA_PLATFORM");
+    useOffscreenScreen(config);
     QApplication app(argc, argv);
     installSpanish(app);
     ::testing::InitGoogleTest(&argc, argv);
