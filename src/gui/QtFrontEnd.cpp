@@ -164,6 +164,13 @@ public:
                 static const QRegularExpression fkey(QStringLiteral("^F([1-9]|1[0-2]):"));
                 if (const auto m = fkey.match(c.text); m.hasMatch())
                     b->setShortcut(QKeySequence(Qt::Key_F1 + m.captured(1).toInt() - 1));
+                // A button on a page or in a group acts on the field it follows
+                // and stays beside it; the others are the window's own.
+                if (c.page > 0 || c.group > 0) {
+                    b->setProperty("kovarioFieldButton", true);
+                    widget = b;
+                    break;
+                }
                 parts.buttons.push_back({b, c.newRow});
                 controls_[c.id] = b;
                 continue;

@@ -16,17 +16,23 @@
 #include "Setup.h"
 #include "ShellScreens.h"
 #include "SignedInDesktop.h"
+#include "TableLayer.h"
 #include "WDIAG.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -50,7 +56,8 @@ QString buttonFaults(const QWidget* window, const QRect& area) {
                       .arg(frame.x())
                       .arg(frame.y());
     for (const QPushButton* b : window->findChildren<QPushButton*>()) {
-        if (!b->isVisibleTo(window)) continue;
+        // A field's own button scrolls with its field.
+        if (!b->isVisibleTo(window) || b->property("kovarioFieldButton").toBool()) continue;
         const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
         if (!area.contains(r) || !frame.contains(r))
             faults << QStringLiteral("button \"%1\" outside").arg(b->text());
@@ -115,6 +122,59 @@ TEST_F(LayoutFit, UsersScreenShowsEveryButton) {
     EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
     const QString shots = qEnvironmentVariable("KOVARIO_SHOT_DIR");
     if (!shots.isEmpty()) window->grab().save(QDir(shots).filePath(QStringLiteral("USUARIOS.png")));
+}
+
+TEST_F(LayoutFit, TheFontSettingsOpenAsWideAsTheirLongestFontAndNote) {
+    const QString missing = QStringLiteral("Fuente Corporativa Condensada Extra");
+    {
+        TableRef sys(nullptr, QStringLiteral("F_SYS"));
+        sys->GoTop();
+        ASSERT_FALSE(sys->Eof());
+        ASSERT_TRUE(LOCK_FOR_MODIFY(sys.get()));
+        sys->FieldPut("P_FONT", missing);
+        sys->Unlock();
+    }
+    Session::current().XAVAILABLE_FONTS = QFontDatabase::families();
+    ASSERT_NE(OPEN_SCREEN(QStringLiteral("SYS_FONT"), QStringLiteral("01")), nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* page = sub->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    auto* note = sub->findChild<QLabel*>(QStringLiteral("120"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(missing));
+    EXPECT_GE(note->width(), note->sizeHint().width());
+    auto* printFont = sub->findChild<QComboBox*>(QStringLiteral("603"));
+    ASSERT_NE(printFont, nullptr);
+    EXPECT_EQ(printFont->currentText(), missing);
+    EXPECT_GE(printFont->width(), printFont->fontMetrics().horizontalAdvance(missing));
+    EXPECT_LE(sub->width(), fe.mdiArea()->viewport()->width());
+}
+
+TEST_F(LayoutFit, AFieldsButtonStaysBesideItsField) {
+    auto t = loadDialogTemplate(QStringLiteral("XED_LEAD"));
+    ASSERT_TRUE(t.has_value());
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    auto* code = sub->findChild<QWidget*>(QStringLiteral("531"));
+    auto* pick = sub->findChild<QPushButton*>(QStringLiteral("230"));
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->parentWidget(), code->parentWidget());  // one row
+    auto* ok = sub->findChild<QPushButton*>(QStringLiteral("1"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_NE(ok->parentWidget(), pick->parentWidget());
+    // The lead's personal data in titled groups.
+    QStringList titles;
+    for (const QGroupBox* g : sub->findChildren<QGroupBox*>()) titles << g->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Identificación")))
+        << titles.join(u',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Contacto")));
+    form->close(IDCANCEL);
 }
 
 TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {

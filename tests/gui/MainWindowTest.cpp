@@ -134,7 +134,8 @@ TEST_F(MainWindowTest, BitmapsSplashToolbarButtonsAndTheKeyboardWithRealWidgets)
     window->start(false);
     EXPECT_TRUE(!fe.splash() || !fe.splash()->isVisible());  // the main window replaces it
 
-    for (const char* id : {"236", "232", "235"}) {
+    // Buttons without a bitmap (201) show the icon chosen for their action.
+    for (const char* id : {"236", "232", "235", "201"}) {
         auto* a = window->toolbar()->findChild<QAction*>(QString::fromLatin1(id));
         ASSERT_NE(a, nullptr) << id;
         EXPECT_FALSE(a->icon().isNull()) << id;
