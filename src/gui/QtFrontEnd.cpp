@@ -4,6 +4,7 @@
 #include "Browse.h"
 #include "DialogTemplate.h"
 #include "EditAids.h"
+#include "NumericEntries.h"
 #include "NumericEntry.h"
 #include "ProfileIni.h"
 #include "FormLayout.h"
@@ -250,6 +251,7 @@ public:
             delete w;
         }
         fe_.forget(this);
+        forgetNumericEntries(this);
     }
 
     void windowGone() {
@@ -299,12 +301,17 @@ public:
         }
     }
     void setNumericEntry(int id, ONLYNUMBER* field) override {
-        if (auto* e = as<QLineEdit>(id)) aids_->setNumeric(e, field);
+        if (auto* e = as<QLineEdit>(id)) {
+            aids_->setNumeric(e, field);
+            noteNumericEntry(this, id, field);
+        }
     }
     void setText(int id, const QString& text) override {
         if (auto* e = as<QLineEdit>(id)) {
             if (ONLYNUMBER* n = aids_->numeric(e)) {
-                n->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
+                // The field's own text (shown after a key) leaves the typing as it is.
+                if (text != n->text())
+                    n->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
                 e->setText(n->text());
             } else {
                 e->setText(text);
@@ -640,6 +647,13 @@ bool QtFrontEnd::answerMessage(int button) {
             b->click();
             return true;
         }
+    if (strictAnswers) return false;  // the box does not offer it and stays open
+    box_->buttons().front()->click();
+    return true;
+}
+
+bool QtFrontEnd::answerFirst() {
+    if (!box_ || box_->buttons().isEmpty()) return false;
     box_->buttons().front()->click();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include "Browse.h"
+#include "NumericEntries.h"
 #include "NumericEntry.h"
 #include "Script.h"
 
@@ -20,6 +21,7 @@ public:
     ~HeadlessForm() override {
         close(0);
         fe_.forget(this);
+        forgetNumericEntries(this);
     }
 
     const DialogTemplate& templ() const override { return t_; }
@@ -28,13 +30,16 @@ public:
     void setNumericEntry(int id, ONLYNUMBER* field) override {
         if (!hasControl(id)) return;
         controls_[id].number = field;
+        noteNumericEntry(this, id, field);
         if (field) controls_[id].text = field->text();
     }
     void setText(int id, const QString& text) override {
         if (!hasControl(id)) return;
         Control& c = controls_[id];
         if (c.number) {
-            c.number->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
+            // The field's own text (shown after a key) leaves the typing as it is.
+            if (text != c.number->text())
+                c.number->setValue(Decimal::parseOrZero(QString(text).remove(u',').trimmed()));
             c.text = c.number->text();
         } else {
             c.text = text;
@@ -167,7 +172,7 @@ int HeadlessFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler, co
 int HeadlessFrontEnd::showMessage(const QString& text, const QString& title, int kind) {
     announce(title, text);
     const std::vector<int> buttons = messageBoxButtons(kind);
-    std::optional<int> a = script_ ? script_->takeAnswer() : std::nullopt;
+    std::optional<int> a = script_ ? script_->takeAnswer(buttons) : std::nullopt;
     if (!a && !answers.empty()) {
         a = answers.front();
         answers.erase(answers.begin());

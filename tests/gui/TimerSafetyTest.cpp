@@ -11,8 +11,8 @@
 #include "PredetScreen.h"
 #include "PrintPreview.h"
 #include "PrintRender.h"
-#include "PrinterDialog.h"
 #include "PrinterFunction.h"
+#include "PrinterSetup.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
 #include "Setup.h"
@@ -112,8 +112,8 @@ TEST(TimerSafety, DISABLED_GridListingThroughThePreviewAndItsExportRunTwentyTime
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* d = dynamic_cast<PrinterDialog*>(modal)) {
-            d->press(QStringLiteral("F2: Preliminar"));
+        if (Form* d = fe.topForm(); d && d->templ().name == u"PSETGEN" && !d->closed()) {
+            d->press(PSET_PREVIEW);
         } else if (auto* p = dynamic_cast<PreviewWindow*>(modal)) {
             if (!previewOpen.isValid()) previewOpen.start();
             if (previewOpen.elapsed() >= keepPreviewMs) {
@@ -121,7 +121,8 @@ TEST(TimerSafety, DISABLED_GridListingThroughThePreviewAndItsExportRunTwentyTime
                 ++previews;
                 p->accept();
             }
-        } else if (Form* f = fe.topForm(); f && f->templ().name == u"DBF_OB" && !f->closed() && !pressing) {
+        } else if (Form* f = fe.topForm();
+                   f && f->templ().name == u"DBF_OB" && !f->closed() && !pressing) {
             f->setText(501, dir.path());
             // Pressed from the event loop: the boxes it opens are answered by
             // later ticks, which do not run while a tick is still inside.
