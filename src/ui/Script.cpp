@@ -162,7 +162,7 @@ std::optional<int> ScriptRunner::takeAnswer(const std::vector<int>& buttons) {
         return std::nullopt;
     }
     if (std::find(buttons.begin(), buttons.end(), *code) == buttons.end()) {
-        fail(QStringLiteral("el mensaje no ofrece %1").arg((*w)[1]));
+        fail(QStringLiteral("no hay mensaje abierto que ofrezca %1").arg((*w)[1]));
         return std::nullopt;
     }
     return code;
@@ -490,8 +490,17 @@ void ScriptRunner::execute(const QStringList& w) {
             }
             return;
         }
+        // A box holding an amount selects it when it takes the focus: the
+        // first key replaces it, as in the Qt front end.
+        bool replace = false;
+        if (f.focus() != id(1)) {
+            f.setFocus(id(1));
+            replace = !f.text(id(1)).trimmed().isEmpty() &&
+                      Decimal::parse(QString(f.text(id(1))).remove(u',').trimmed()).has_value();
+        }
         for (QChar c : w[2]) {
-            const QString text = f.text(id(1));
+            const QString text = replace ? QString() : f.text(id(1));
+            replace = false;
             const auto moved = dateFieldKey(text, c);
             f.setText(id(1), moved ? *moved : text + c);
             if (f.closed()) return;
