@@ -1,7 +1,7 @@
 #include "PrintRender.h"
 
 #include "PrintPreview.h"
-#include "PrinterDialog.h"
+#include "PrinterSetup.h"
 #include "SafeFile.h"
 #include "FrontEnd.h"
 
@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QApplication>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -185,7 +187,13 @@ bool printPages(const PageDocument& doc, const QString& name, int copies, int fi
 void installQtPrintServices() {
     PrintServices& s = PrintServices::get();
     s.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
-    s.chooser = [](PrinterFunction& job, int kind, bool restricted) { return runPrinterDialog(job, kind, restricted); };
+    s.defaultPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
+    s.configure = [](const QString& name) {
+        QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+        QPageSetupDialog setup(&printer, QApplication::activeWindow());
+        setup.exec();
+    };
+    s.chooser = PRINTER_SETUP;
     s.targetFor = [](const PrinterChoice& c, PrinterFunction& job) -> std::unique_ptr<PrintTarget> {
         if (c.output == PrinterChoice::Output::PdfMail) return std::make_unique<PdfTarget>();
         return std::make_unique<PrinterTarget>(c.printer, job.nCopies);

@@ -4,6 +4,7 @@
 #include "Browse.h"
 #include "DialogTemplate.h"
 #include "EditAids.h"
+#include "NumericEntries.h"
 #include "NumericEntry.h"
 #include "ProfileIni.h"
 #include "FormLayout.h"
@@ -257,6 +258,7 @@ public:
             delete w;
         }
         fe_.forget(this);
+        forgetNumericEntries(this);
     }
 
     void windowGone() {
@@ -306,13 +308,20 @@ public:
         }
     }
     void setNumericEntry(int id, ONLYNUMBER* field) override {
-        if (auto* e = as<QLineEdit>(id)) aids_->setNumeric(e, field);
+        if (auto* e = as<QLineEdit>(id)) {
+            aids_->setNumeric(e, field);
+            noteNumericEntry(this, id, field);
+        }
     }
     void setText(int id, const QString& text) override {
         if (auto* e = as<QLineEdit>(id)) {
             if (ONLYNUMBER* n = aids_->numeric(e)) {
-                // Text that is no number stays as given: the screen's check refuses it.
-                e->setText(n->setText(text) ? n->text() : text);
+                // The field's own text (shown after a key) leaves the typing as it is; text that
+                // is no number stays as given, so the screen's check refuses it.
+                if (text == n->text())
+                    e->setText(n->text());
+                else
+                    e->setText(n->setText(text) ? n->text() : text);
             } else {
                 e->setText(text);
             }
@@ -649,6 +658,13 @@ bool QtFrontEnd::answerMessage(int button) {
             b->click();
             return true;
         }
+    if (strictAnswers) return false;  // the box does not offer it and stays open
+    box_->buttons().front()->click();
+    return true;
+}
+
+bool QtFrontEnd::answerFirst() {
+    if (!box_ || box_->buttons().isEmpty()) return false;
     box_->buttons().front()->click();
     return true;
 }

@@ -37,7 +37,12 @@ public:
     bool setClipboard(const QString& text) override;
     std::optional<CalendarChoice> pickDate(const QDate& initial) override;
     Form* topForm() override;
+    // A button the box does not offer presses its first one, unless answers
+    // are strict (scripts): then the box stays open and false is returned.
     bool answerMessage(int button) override;
+    bool strictAnswers = false;
+    // Presses the open box's first button.
+    bool answerFirst();
     bool answerCalendar(const QDate& date, int kind) override;
     void fireTimers() override;
     std::vector<Form*> openForms() override;

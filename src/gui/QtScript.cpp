@@ -10,6 +10,9 @@
 namespace kovario {
 
 void runScriptInQt(QtFrontEnd& fe, ScriptRunner& runner) {
+    // "answer" with a button the box does not offer is the script's error.
+    const bool wasStrict = fe.strictAnswers;
+    fe.strictAnswers = true;
     QEventLoop loop;
     std::function<void()> next;
     next = [&] {
@@ -21,7 +24,7 @@ void runScriptInQt(QtFrontEnd& fe, ScriptRunner& runner) {
         }
         const auto w = runner.peek();
         if (fe.messageOpen() && (!w || (*w)[0] != u"answer")) {
-            fe.answerMessage(IDOK);
+            fe.answerFirst();
             QTimer::singleShot(0, next);
             return;
         }
@@ -45,6 +48,7 @@ void runScriptInQt(QtFrontEnd& fe, ScriptRunner& runner) {
     };
     QTimer::singleShot(0, next);
     loop.exec();
+    fe.strictAnswers = wasStrict;
 }
 
 }  // namespace kovario

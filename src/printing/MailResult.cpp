@@ -47,6 +47,14 @@ bool MAIL_RESULT(PrinterFunction& job) {
         return false;
     }
     const QString destination = userEmail();
+    // A mail without an address would wait in the queue for ever.
+    if (destination.isEmpty()) {
+        printMessage(
+            QStringLiteral(
+                "No se puede enviar archivo: el usuario no tiene correo electrónico definido"),
+            QStringLiteral("Error"));
+        return false;
+    }
     const QString home = DataSession::hasCurrent() ? DataSession::current().home() : QString();
     const long long silence = mailServerSilence(home, Clock::now());
     const QString text = QStringLiteral("Destino: ") + destination + QStringLiteral("\rArchivo: ") + file.fileName() +

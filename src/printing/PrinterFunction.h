@@ -57,12 +57,15 @@ struct PrinterChoice {
     bool grayed = false;
 };
 
-// The front end's share of printing: the dialog, the installed printers, the
-// devices and the preview window. The Qt front end installs them; without it
-// jobs record pages only.
+// The front end's share of printing: the dialog (PRINTER_SETUP), the installed
+// printers, the devices and the preview window. The Qt program and the script
+// runners install them; without a dialog jobs record pages and preview them.
 struct PrintServices {
     std::function<std::optional<PrinterChoice>(PrinterFunction& job, int kind, bool restricted)> chooser;
     std::function<QStringList()> installedPrinters;
+    std::function<QString()> defaultPrinter;
+    // The printer driver's own settings dialog ("Configuración").
+    std::function<void(const QString& printer)> configure;
     // A device for a printer choice (Printer, PdfMail).
     std::function<std::unique_ptr<PrintTarget>(const PrinterChoice& choice, PrinterFunction& job)> targetFor;
     std::function<void(PageDocument& doc)> preview;

@@ -221,7 +221,8 @@ const std::vector<ShellApp::ToolbarButton>& ShellApp::toolbarButtons() {
 bool ShellApp::Ingresar() {
     Session& s = Session::current();
     // The splash window stays until the main window shows, at most 7 s.
-    if (FrontEnd::hasCurrent()) FrontEnd::current().showSplash(QStringLiteral("LOGO32.BMP"), kSplashMs);
+    if (FrontEnd::hasCurrent())
+        FrontEnd::current().showSplash(QString::fromLatin1(kSplashBitmap), kSplashMs);
     QFile alv(QDir(home()).filePath(QStringLiteral("VELLUMAR.ALV")));
     if (!alv.exists() && alv.open(QIODevice::WriteOnly)) alv.close();
     openSessionRecord(s);

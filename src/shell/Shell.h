@@ -50,6 +50,7 @@ class ShellApp {
     static constexpr qint64 kGraceMs = 5 * 60 * 1000;
     static constexpr int kLoginFileCheck = 20000;
     static constexpr int kSplashMs = 7000;
+    static constexpr const char* kSplashBitmap = "LOGO32.BMP";
 
     ShellApp();
     ~ShellApp();

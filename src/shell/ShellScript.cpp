@@ -1,6 +1,7 @@
 #include "ShellScript.h"
 
 #include "DataError.h"
+#include "DataSession.h"
 #include "DialogTemplate.h"
 #include "FrontEnd.h"
 #include "Screens.h"
@@ -9,13 +10,16 @@
 #include "Text.h"
 #include "WDIAG.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kovario {
 
 namespace {
 
-const char* const kCommands[] = {"login",      "logout",    "change-unit", "exit",
-                                 "lock",       "unlock",    "menu-option", "menu",
-                                 "menu-state", "edit-menu", "edit",        "toolbar"};
+const char* const kCommands[] = {"login",  "logout",      "change-unit", "exit",       "lock",
+                                 "unlock", "menu-option", "menu",        "menu-state", "edit-menu",
+                                 "edit",   "toolbar",     "menu-right"};
 
 // A title as the bar shows it, without the mnemonic mark.
 QString plain(const QString& title) {
@@ -64,6 +68,10 @@ ShellScript::ShellScript(ShellApp& shell, ScriptRunner& runner) : shell_(shell),
         [this](ScriptRunner&, const QStringList& w) { menuOption(number(w[1])); });
     reg("menu", 1, 1, [this](ScriptRunner&, const QStringList& w) { menuByTitles(w[1]); });
     reg("menu-state", 0, 0, [this](ScriptRunner&, const QStringList&) { menuState(); });
+    // A right click on an option: its mark while rights are designed, else a
+    // supervisor's view of its use.
+    reg("menu-right", 1, 1,
+        [this](ScriptRunner&, const QStringList& w) { shell_.menuRightClick(number(w[1])); });
     reg("edit-menu", 0, 0, [this](ScriptRunner& r, const QStringList&) {
         WDIAG* screen = WDIAG::active();
         const auto ops = shell_.editOperations(screen ? screen->screenId() : 0);
@@ -136,8 +144,10 @@ void ShellScript::quit(int exitCode) {
     runner_.finish();
 }
 
+// As the bar shows it: while rights are designed every option is shown
+// enabled, and dispatch still checks the user's rights.
 bool ShellScript::greyed(int id) const {
-    return MenuTree::isRight(id) && Session::current().GET_RIGHTS(id);
+    return MenuTree::isRight(id) && Session::current().menuGreyed(id);
 }
 
 void ShellScript::login(const QStringList& w) {
@@ -155,6 +165,12 @@ void ShellScript::login(const QStringList& w) {
     }
     if (shell_.loginAttempt(unit, w[2], w[3]) != LoginCheck::Outcome::Accepted) return;
     if (!shell_.Ingresar()) return;
+    // The splash window shows its bitmap when the installation has it, and
+    // closes as the main window shows.
+    const QString splash = QString::fromLatin1(ShellApp::kSplashBitmap);
+    if (QFileInfo(QDir(DataSession::current().home()).filePath(QStringLiteral("BMP/") + splash))
+            .isFile())
+        runner_.print(QStringLiteral("PRESENTACIÓN ") + splash);
     FrontEnd::current().closeSplash();
     shell_.MenuSet(0, nullptr);
     shell_.startTimers();
@@ -202,6 +218,7 @@ void ShellScript::menuState() {
                 QString line = QString(depth * 2, u' ') + plain(n.title);
                 if (n.id) line += QStringLiteral(" [%1]").arg(n.id);
                 if (n.id && greyed(n.id)) line += QStringLiteral(" GRIS");
+                if (n.id && Session::current().GET_CHECKS(n.id)) line += QStringLiteral(" MARCA");
                 runner_.print(line);
                 if (n.kind == MenuNode::Kind::Popup) walk(n.children, depth + 1);
             }

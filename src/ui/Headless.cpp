@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include "Browse.h"
+#include "NumericEntries.h"
 #include "NumericEntry.h"
 #include "Script.h"
 
@@ -20,6 +21,7 @@ public:
     ~HeadlessForm() override {
         close(0);
         fe_.forget(this);
+        forgetNumericEntries(this);
     }
 
     const DialogTemplate& templ() const override { return t_; }
@@ -28,14 +30,19 @@ public:
     void setNumericEntry(int id, ONLYNUMBER* field) override {
         if (!hasControl(id)) return;
         controls_[id].number = field;
+        noteNumericEntry(this, id, field);
         if (field) controls_[id].text = field->text();
     }
     void setText(int id, const QString& text) override {
         if (!hasControl(id)) return;
         Control& c = controls_[id];
         if (c.number) {
-            // Text that is no number stays as given: the screen's check refuses it.
-            c.text = c.number->setText(text) ? c.number->text() : text;
+            // The field's own text (shown after a key) leaves the typing as it is; text that
+            // is no number stays as given, so the screen's check refuses it.
+            if (text == c.number->text())
+                c.text = c.number->text();
+            else
+                c.text = c.number->setText(text) ? c.number->text() : text;
         } else {
             c.text = text;
         }
@@ -167,7 +174,7 @@ int HeadlessFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler, co
 int HeadlessFrontEnd::showMessage(const QString& text, const QString& title, int kind) {
     announce(title, text);
     const std::vector<int> buttons = messageBoxButtons(kind);
-    std::optional<int> a = script_ ? script_->takeAnswer() : std::nullopt;
+    std::optional<int> a = script_ ? script_->takeAnswer(buttons) : std::nullopt;
     if (!a && !answers.empty()) {
         a = answers.front();
         answers.erase(answers.begin());

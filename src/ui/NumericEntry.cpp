@@ -1,6 +1,9 @@
 #include "NumericEntry.h"
 
+#include "NumericEntries.h"
 #include "Picture.h"
+
+#include <map>
 
 namespace kovario {
 
@@ -99,6 +102,29 @@ bool ONLYNUMBER::key(QChar c) {
     const bool changed = text() != before;
     if (changed && notify) notify();
     return changed;
+}
+
+namespace {
+std::map<std::pair<const Form*, int>, ONLYNUMBER*>& entries() {
+    static std::map<std::pair<const Form*, int>, ONLYNUMBER*> all;
+    return all;
+}
+}  // namespace
+
+void noteNumericEntry(const Form* form, int id, ONLYNUMBER* field) {
+    if (field)
+        entries()[{form, id}] = field;
+    else
+        entries().erase({form, id});
+}
+
+ONLYNUMBER* numericEntryOf(const Form* form, int id) {
+    const auto it = entries().find({form, id});
+    return it == entries().end() ? nullptr : it->second;
+}
+
+void forgetNumericEntries(const Form* form) {
+    std::erase_if(entries(), [form](const auto& e) { return e.first.first == form; });
 }
 
 }  // namespace kovario

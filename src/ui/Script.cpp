@@ -7,6 +7,8 @@
 #include "DialogTemplate.h"
 #include "FieldAids.h"
 #include "FrontEnd.h"
+#include "NumericEntries.h"
+#include "NumericEntry.h"
 #include "Screens.h"
 #include "TableLayer.h"
 #include "Text.h"
@@ -26,6 +28,11 @@ namespace {
 
 std::map<QString, ScriptRunner::Command>& extensions() {
     static std::map<QString, ScriptRunner::Command> all;
+    return all;
+}
+
+std::map<QString, ScriptRunner::FileReader>& fileReaders() {
+    static std::map<QString, ScriptRunner::FileReader> all;
     return all;
 }
 
@@ -85,6 +92,13 @@ void ScriptRunner::unregisterCommand(const QString& name) {
     extensions().erase(name);
 }
 
+void ScriptRunner::registerFileReader(const QString& extension, FileReader reader) {
+    if (reader)
+        fileReaders()[extension.toUpper()] = std::move(reader);
+    else
+        fileReaders().erase(extension.toUpper());
+}
+
 ScriptRunner::ScriptRunner(const QStringList& lines, std::function<void(const QString&)> out)
     : lines_(lines), out_(std::move(out)) {}
 
@@ -138,12 +152,19 @@ std::optional<int> ScriptRunner::answerCode(const QString& word) {
     return std::nullopt;
 }
 
-std::optional<int> ScriptRunner::takeAnswer() {
+std::optional<int> ScriptRunner::takeAnswer(const std::vector<int>& buttons) {
     const auto w = peek();
     if (!w || (*w)[0] != u"answer" || w->size() < 2) return std::nullopt;
     const auto code = answerCode((*w)[1]);
     skip();
-    if (!code) fail(QStringLiteral("respuesta desconocida: %1").arg((*w)[1]));
+    if (!code) {
+        fail(QStringLiteral("respuesta desconocida: %1").arg((*w)[1]));
+        return std::nullopt;
+    }
+    if (std::find(buttons.begin(), buttons.end(), *code) == buttons.end()) {
+        fail(QStringLiteral("no hay mensaje abierto que ofrezca %1").arg((*w)[1]));
+        return std::nullopt;
+    }
     return code;
 }
 
@@ -287,7 +308,8 @@ void ScriptRunner::execute(const QStringList& w) {
         }
         const auto code = answerCode(w[1]);
         if (!code) throw DataError(QStringLiteral("respuesta desconocida: %1").arg(w[1]));
-        if (!fe.answerMessage(*code)) throw DataError(QStringLiteral("no hay mensaje abierto"));
+        if (!fe.answerMessage(*code))
+            throw DataError(QStringLiteral("no hay mensaje abierto que ofrezca %1").arg(w[1]));
     } else if (cmd == u"date") {
         const QDate d = CTOD(w[1]);
         if (!d.isValid() || !fe.answerCalendar(d, w.size() > 2 ? w[2].toInt() : 0))
@@ -427,7 +449,7 @@ void ScriptRunner::execute(const QStringList& w) {
         if (info.exists() && !info.canonicalFilePath().startsWith(home + u'/'))
             throw DataError(QStringLiteral("%1 está fuera de la instalación").arg(w[1]));
         if (info.isDir()) {
-            out_(QStringLiteral("ARCHIVO %1/").arg(w[1]));
+            out_(QStringLiteral("ARCHIVO %1").arg(w[1].endsWith(u'/') ? w[1] : w[1] + u'/'));
             for (const QString& name :
                  QDir(path).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
                 out_(QStringLiteral("  ") + name);
@@ -437,6 +459,14 @@ void ScriptRunner::execute(const QStringList& w) {
         if (!file.open(QIODevice::ReadOnly))
             throw DataError(QStringLiteral("no existe el archivo %1").arg(w[1]));
         out_(QStringLiteral("ARCHIVO %1").arg(w[1]));
+        // Workbooks and PDFs are printed as what they hold.
+        const auto reader = fileReaders().find(u'.' + info.suffix().toUpper());
+        if (reader != fileReaders().end()) {
+            const auto lines = reader->second(path);
+            if (!lines) throw DataError(QStringLiteral("no se pudo leer %1").arg(w[1]));
+            for (const QString& l : *lines) out_(l);
+            return;
+        }
         const QByteArray data = file.readAll();
         QStringList lines = QString::fromUtf8(data).split(u'\n');
         if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -445,8 +475,32 @@ void ScriptRunner::execute(const QStringList& w) {
         // Key by key, through the edit box's aids: a date field's "+" and "-",
         // a numeric entry field's own handling of each key.
         Form& f = control(id(1));
+        if (ONLYNUMBER* number = numericEntryOf(&f, id(1))) {
+            // A user clicks into the box first: the front ends select its
+            // whole text on focus, so the first key replaces it.
+            if (f.focus() != id(1)) {
+                f.setFocus(id(1));
+                number->focusIn();
+            }
+            for (QChar c : w[2]) {
+                number->key(c);
+                f.setText(id(1), number->text());
+                if (f.closed()) return;
+                f.handler()->edited(f, id(1));
+            }
+            return;
+        }
+        // A box holding an amount selects it when it takes the focus: the
+        // first key replaces it, as in the Qt front end.
+        bool replace = false;
+        if (f.focus() != id(1)) {
+            f.setFocus(id(1));
+            replace = !f.text(id(1)).trimmed().isEmpty() &&
+                      Decimal::parse(QString(f.text(id(1))).remove(u',').trimmed()).has_value();
+        }
         for (QChar c : w[2]) {
-            const QString text = f.text(id(1));
+            const QString text = replace ? QString() : f.text(id(1));
+            replace = false;
             const auto moved = dateFieldKey(text, c);
             f.setText(id(1), moved ? *moved : text + c);
             if (f.closed()) return;
@@ -481,8 +535,9 @@ void ScriptRunner::execute(const QStringList& w) {
                    key.mid(1).toInt() <= 12) {
             // A function key presses the button whose caption names it.
             for (const ControlDef& c : f.templ().controls)
-                if (c.kind == ControlDef::Kind::Button &&
-                    QString(c.text).remove(u'&').toUpper().startsWith(key + u' ')) {
+                if (const QString caption = QString(c.text).remove(u'&').toUpper();
+                    c.kind == ControlDef::Kind::Button &&
+                    (caption.startsWith(key + u' ') || caption.startsWith(key + u':'))) {
                     f.press(c.id);
                     return;
                 }

@@ -30,6 +30,10 @@
 //                            does; a greyed one prints "GRIS ID"
 //   menu "Popup/Option"      the same by the titles of the bar (no "&")
 //   menu-state               prints the menu tree with each item's state
+//                            (" GRIS" greyed, " MARCA" marked in a design)
+//   menu-right ID            a right click on an option: while rights are
+//                            designed it marks or clears it, else a
+//                            supervisor sees the option's use (LOG_DIAG)
 //   edit-menu                prints the "Editar" popup of the active screen
 //   edit "Entry"             chooses an entry of that popup
 //   toolbar NAME             presses a toolbar button (its id or tooltip)
@@ -41,7 +45,8 @@
 //   select ID N              selects entry N (0 first, -1 none) of a list
 //   check ID on|off          sets a check box or choice
 //   answer OK|Cancel|Yes|No  answers the message box just shown (without
-//                            one, a box takes its first button)
+//                            one, a box takes its first button; a button
+//                            the box does not offer is an error)
 //   date dd/mm/yy [KIND]     answers the calendar (kind 0 day, 1 first day,
 //                            2 end of month)
 //   key ID "chars"           types characters into a grid
@@ -50,7 +55,9 @@
 //   menu ID "entry"          chooses a grid's context menu entry
 //   focus ID                 gives a control the focus
 //   type ID "text"           types key by key into an edit box (a date
-//                            field's "+"/"-", a numeric field's keys)
+//                            field's "+"/"-", a numeric field's keys; a
+//                            numeric field not focused takes the focus
+//                            first, which selects its text: keys replace it)
 //   keypress ID KEY          Enter, Esc, Tab (next control of the template),
 //                            "+", "-" (a date field's day), F1..F12 (the
 //                            button whose caption begins with the key)
@@ -65,19 +72,31 @@
 //   rows ID [N]              the grid's heading and N visible rows
 //   caption                  the active window's title
 //   windows                  the open windows and dialogs, oldest first
-//   file PATH                a file of the installation (never outside it)
+//   file PATH                a file of the installation (never outside it);
+//                            a folder's entries, a workbook's cells ("HOJA"
+//                            and one line per row), a PDF's text
+//
+// Printing (printing/ScriptPrinting: run-script and the tests)
+//   printer OUTPUT [PRINTER] answers the printer dialog "Impresoras":
+//                            print, preview, excel, excel-mail, pdf-mail,
+//                            setup or cancel, after choosing PRINTER. The
+//                            printers are TEXTO (prints the pages' text
+//                            after "IMPRESORA TEXTO copias N") and APAGADA
+//                            (never starts); the preview prints the text
 //   dump TABLE [TAG] [FIELDS=A,B] [WHERE F=V ...]  a table's rows as CSV
 //   raise "text"             an unexpected error (test builds only): the
 //                            error window prints "ERROR [title] text
 //                            (buttons)"; "answer Salir|Reintentar|Ignorar"
 //
 // Every message box shown is printed as: MENSAJE [title] text
+// A login that shows the splash window prints: PRESENTACIÓN LOGO32.BMP
 // A failed command prints "ERROR línea N: why"; the script goes on.
 
 #include <QDate>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kovario {
 
@@ -99,8 +118,9 @@ public:
 
     static QStringList words(const QString& line);
     static std::optional<int> answerCode(const QString& word);
-    // A message box consumes its answer here (headless front end).
-    std::optional<int> takeAnswer();
+    // A message box offering `buttons` consumes its answer here (headless
+    // front end); an answer it does not offer is an error of the script.
+    std::optional<int> takeAnswer(const std::vector<int>& buttons);
     std::optional<std::pair<QDate, int>> takeDate();
 
     // Commands another layer provides (the shell's): a command with its
@@ -112,6 +132,10 @@ public:
     };
     static void registerCommand(const QString& name, Command c);
     static void unregisterCommand(const QString& name);
+    // How "file" prints a file with this extension (upper case, with the dot):
+    // its lines, or nothing when the file is not one of that kind.
+    using FileReader = std::function<std::optional<QStringList>(const QString& path)>;
+    static void registerFileReader(const QString& extension, FileReader reader);
     // Told of every command before it runs (the shell's inactivity lock).
     std::function<void(const QStringList&)> onCommand;
     // Comment lines beginning with "#!" are handed here as they are passed

@@ -1,20 +1,16 @@
 // The Qt renderers of the printing layer: the PDF holds the page model's text,
-// the preview window shows the page, the dialog "Impresoras" returns choices.
+// the preview window shows the page.
+#include "Headless.h"
 #include "PrintPreview.h"
 #include "PrintRender.h"
-#include "PrinterDialog.h"
-#include "Headless.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QStandardPaths>
-#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kovario;
 
@@ -106,44 +102,4 @@ TEST(PrintGui, PreviewShowsThePageAndMarksIt) {
     EXPECT_GT(grey, 100);
     w.toggleMark();
     EXPECT_TRUE(doc.pages[0].marked);
-}
-
-TEST(PrintGui, PrinterDialogChoices) {
-    HeadlessFrontEnd fe;
-    QStringList shown;
-    fe.onMessage = [&](const QString&, const QString& text) { shown << text; };
-    struct Case {
-        const char* button;
-        bool selectPrinter;
-        std::optional<PrinterChoice::Output> output;
-    };
-    const Case cases[] = {
-        {"&OK", true, PrinterChoice::Output::Printer},
-        {"&OK", false, std::nullopt},  // refused: no printer selected
-        {"F2: Preliminar", false, PrinterChoice::Output::Preview},
-        {"F3: Excel", false, PrinterChoice::Output::Excel},
-        {"Excel && mail", false, PrinterChoice::Output::ExcelMail},
-        {"PDF && mail", false, PrinterChoice::Output::PdfMail},
-        {"Cancelar", true, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        shown.clear();
-        PrinterDialog d({"Laser 1", "Ticket"}, c.selectPrinter ? "Ticket" : "", false);
-        d.findChild<QLineEdit*>()->setText("3");
-        d.findChild<QCheckBox*>()->setChecked(true);
-        ASSERT_TRUE(d.press(c.button));
-        EXPECT_EQ(d.result() == QDialog::Accepted, c.output.has_value());
-        if (c.output) {
-            EXPECT_EQ(d.choice().output, *c.output);
-            EXPECT_EQ(d.choice().copies, 3);
-            EXPECT_TRUE(d.choice().grayed);
-            EXPECT_EQ(d.choice().printer, c.selectPrinter ? "Ticket" : "");
-        }
-        if (!c.selectPrinter && !c.output) {
-            EXPECT_EQ(shown, QStringList({"Debe seleccionar una impresora válida"}));
-        }
-    }
-    PrinterDialog restricted({}, "", true);
-    EXPECT_FALSE(restricted.press("F3: Excel"));
 }

@@ -11,8 +11,8 @@
 #include "PredetScreen.h"
 #include "PrintPreview.h"
 #include "PrintRender.h"
-#include "PrinterDialog.h"
 #include "PrinterFunction.h"
+#include "PrinterSetup.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
 #include "Setup.h"
@@ -111,10 +111,12 @@ TEST(TimerSafety, GridListingThroughThePreviewAndItsExportRunTwentyTimes) {
         // The listing: F2 in the printer dialog, then the preview, kept open
         // now and then past a tick of the wait window.
         const int keepMs = i % 7 == 0 ? 1700 : 0;
-        whenOpen([&] { return dynamic_cast<PrinterDialog*>(modal()) != nullptr; },
-                 [&] {
-                     dynamic_cast<PrinterDialog*>(modal())->press(QStringLiteral("F2: Preliminar"));
-                 });
+        whenOpen(
+            [&] {
+                Form* d = fe.topForm();
+                return d && d->templ().name == u"PSETGEN" && !d->closed();
+            },
+            [&] { fe.topForm()->press(PSET_PREVIEW); });
         whenOpen([&] { return dynamic_cast<PreviewWindow*>(modal()) != nullptr; },
                  [&, keepMs] {
                      QPointer<QWidget> p = modal();

@@ -20,6 +20,7 @@
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ScriptPrinting.h"
 #include "ServicesScreens.h"
 #include "Setup.h"
 #include "ShellScreens.h"
@@ -122,10 +123,8 @@ QStringList runScenario(const std::string& engine, const QString& name, int* err
             printed
                 << QStringLiteral("MENSAJE [%1] %2").arg(title, QString(text).replace(u'\r', u' '));
         };
-        PrintServices::get().preview = [&](PageDocument& doc) {
-            printed << toPlainText(doc).split(u'\n');
-        };
         {
+            ScriptPrinting printing(print);
             ShellApp shell;
             shell.prepare();
             ScriptRunner runner(readText(QDir(scriptsDir()).filePath(name + ".kvs")).split(u'\n'),
@@ -142,7 +141,6 @@ QStringList runScenario(const std::string& engine, const QString& name, int* err
             closeAllScreens();
             *errors = runner.errors();
         }
-        PrintServices::get().preview = nullptr;
         inst->session().setUi(nullptr);
     }
     Clock::reset();

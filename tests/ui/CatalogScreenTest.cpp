@@ -95,7 +95,7 @@ set 500 X1
 press 1
 press 2
 press %4
-answer Cancel
+answer No
 press 1
 )").arg(QString::fromLatin1(c.screen)).arg(id).arg(id + 1).arg(id + 2));
         EXPECT_EQ(errors, 0) << c.screen;

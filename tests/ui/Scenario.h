@@ -22,7 +22,7 @@ set 500 P2
 press 1
 rows 700
 press 5421
-answer OK
+answer Yes
 rows 700
 )";
 

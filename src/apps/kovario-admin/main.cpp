@@ -14,6 +14,7 @@
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
+#include "ScriptPrinting.h"
 #include "ServicesScreens.h"
 #include "Setup.h"
 #include "ShellScreens.h"
@@ -128,8 +129,8 @@ int runScript(DataSession& session, const QString& text) {
     fe.onMessage = [&](const QString& title, const QString& body) {
         print(QStringLiteral("MENSAJE [%1] %2").arg(title, QString(body).replace(u'\r', u' ')));
     };
-    // Without a display a report's preview is its text.
-    PrintServices::get().preview = [&](PageDocument& doc) { print(toPlainText(doc)); };
+    // Without a display a report's preview and printers print its text.
+    ScriptPrinting printing(print);
     // The program around the screens: error handler, settings, menu, timers.
     ShellApp shell;
     shell.prepare();
