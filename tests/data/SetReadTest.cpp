@@ -206,12 +206,12 @@ TEST_P(SetReadContract, GroupsCountAndSumExactlyPerKeyPrefix) {
         QString expected;  // key=count:sum;...
     };
     const Case cases[] = {
-        {QString(), QString(), 15, u("A") + "=5:3.07;" + u("B") + "=1:1.00"},
+        {QString(), QString(), 15, u("A") + "=5:2.97;" + u("B") + "=1:1.00"},
         {u("A") + "C", u("A") + "C", 21,
          uc("A", "C1") + "=2:0.30;" + uc("A", "C2") + "=2:0.00;" + uc("A", "C3") + "=1:2.67"},
         {uc("A", "C2"), u("B"), 21,
          uc("A", "C2") + "=2:0.00;" + uc("A", "C3") + "=1:2.67;" + uc("B", "C1") + "=1:1.00"},
-        {u("A"), u("A"), 16, u("A") + "C=5:3.07"},
+        {u("A"), u("A"), 16, u("A") + "C=5:2.97"},
     };
     for (const Case& c : cases) {
         SetRead r("MOVS", "MOVS1");
