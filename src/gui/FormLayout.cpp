@@ -1,5 +1,6 @@
 #include "FormLayout.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,19 +25,63 @@ namespace {
 using K = ControlDef::Kind;
 
 // A scroll area that asks for its whole content: a page that fits shows
-// without scroll bars; one that does not scrolls inside itself.
+// without scroll bars; one that does not scrolls inside itself. When the
+// content grows wider after the window opened (lists filled, a note set), the
+// window widens to show it, up to its work area.
 class FitScroll : public QScrollArea {
   public:
-    explicit FitScroll(QWidget* content) {
+    FitScroll(QWidget* content, QSize area) : area_(area) {
         setWidget(content);
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        content->installEventFilter(this);
     }
     QSize sizeHint() const override {
         const QSize s = widget() ? widget()->sizeHint() : QSize();
         return s + QSize(2 * frameWidth() + 2, 2 * frameWidth() + 2);
     }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget() && e->type() == QEvent::LayoutRequest && !fitting_) {
+            fitting_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { fitWidth(); }, Qt::QueuedConnection);
+        }
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        QScrollArea::showEvent(e);
+        QMetaObject::invokeMethod(
+            this, [this] { fitWidth(); }, Qt::QueuedConnection);
+    }
+
+  private:
+    void fitWidth() {
+        fitting_ = false;
+        QWidget* content = widget();
+        if (!content || !isVisible()) return;
+        const int missing = content->minimumSizeHint().width() - viewport()->width();
+        if (missing <= 0) return;
+        // The frame that sizes the window: its MDI sub-window, or the dialog itself.
+        QWidget* frame = this->window();
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (p->inherits("QMdiSubWindow")) {
+                frame = p;
+                break;
+            }
+        const int limit = frame->isWindow() ? area_.width() : frame->parentWidget()->width();
+        const int width = std::min(frame->width() + missing, limit);
+        if (width > frame->width()) {
+            frame->resize(width, frame->height());
+            if (!frame->isWindow() && frame->x() + width > limit)
+                frame->move(std::max(0, limit - width), frame->y());
+        }
+    }
+
+    QSize area_;
+    bool fitting_ = false;
 };
 
 // One row of a form, a titled group, or a grid.
@@ -63,6 +108,19 @@ QWidget* choiceRow(const std::vector<QWidget*>& choices) {
     for (int i = 0; i < n; ++i) grid->addWidget(choices[size_t(i)], i / perRow, i % perRow);
     grid->setColumnStretch(perRow, 1);
     return row;
+}
+
+// Puts `w` at the end of the row of `it` (its field becomes a row of widgets).
+void joinRow(Item& it, QWidget* w, int stretch) {
+    if (!it.field->property("kovarioRow").toBool()) {
+        auto* row = new QWidget;
+        row->setProperty("kovarioRow", true);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(it.field, qobject_cast<QComboBox*>(it.field) ? 1 : 0);
+        it.field = row;
+    }
+    static_cast<QHBoxLayout*>(it.field->layout())->addWidget(w, stretch);
 }
 
 // The template's controls of one section (outside the pages, or one page) as items.
@@ -127,6 +185,26 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
                 out.push_back({title, choiceRow(choices), false, c.group});
             else if (title)
                 out.push_back({nullptr, title, false, c.group});
+            continue;
+        }
+        const PlacedControl* prev = i > 0 ? &cs[i - 1] : nullptr;
+        const bool besidePrevious = !pending && prev && prev->def->group == c.group &&
+                                    !out.empty() && !out.back().grid && out.back().group == c.group;
+        if (c.kind == K::Button) {
+            // A field's button: beside the field (or the buttons) before it.
+            if (besidePrevious && (prev->def->kind == K::Edit || prev->def->kind == K::Combo ||
+                                   prev->def->kind == K::Button))
+                joinRow(out.back(), w, 0);
+            else
+                out.push_back({pending, w, false, c.group});
+            pending = nullptr;
+            continue;
+        }
+        if ((c.kind == K::Edit || c.kind == K::Combo) && besidePrevious && out.back().label &&
+            (prev->def->kind == K::Edit || prev->def->kind == K::Combo)) {
+            // An unlabelled box right after a labelled one completes its row
+            // (a name and its code).
+            joinRow(out.back(), w, c.kind == K::Combo ? 1 : 0);
             continue;
         }
         if (c.kind == K::Edit && next && next->def->kind == K::Combo && nextSameGroup) {
@@ -307,14 +385,16 @@ QTabWidget* layOutForm(QWidget* window, const DialogTemplate& t, const FormParts
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     QTabWidget* tabs = nullptr;
     if (t.pages.empty()) {
-        bodyLayout->addWidget(new FitScroll(section(sections[0], t, area.height() - chrome)), 1);
+        bodyLayout->addWidget(new FitScroll(section(sections[0], t, area.height() - chrome), area),
+                              1);
     } else {
         QWidget* top = section(sections[0], t, area.height() / 3);
         bodyLayout->addWidget(top);
         const int pageHeight = area.height() - chrome - top->sizeHint().height() - 40;
         tabs = new QTabWidget;
         for (size_t p = 0; p < t.pages.size(); ++p)
-            tabs->addTab(new FitScroll(section(sections[p + 1], t, pageHeight)), t.pages[p].title);
+            tabs->addTab(new FitScroll(section(sections[p + 1], t, pageHeight), area),
+                         t.pages[p].title);
         bodyLayout->addWidget(tabs, 1);
     }
 

@@ -48,6 +48,7 @@ class Gallery {
 
     void screen(const QString& name) {
         prefix_ = QStringLiteral("pantalla_") + name;
+        const size_t before = shots_.size();
         WDIAG* s = OPEN_SCREEN(name, DataSession::current().XU_COMP);
         settle();
         if (s) {
@@ -55,6 +56,9 @@ class Gallery {
             if (QMdiSubWindow* sub = subs.isEmpty() ? nullptr : subs.last())
                 save(sub, prefix_, sub->windowTitle(), QStringLiteral("pantalla"));
         }
+        // A screen that opens only from another one (it needs its record) is
+        // listed; its template is pictured with the dialogs.
+        if (shots_.size() == before) unopened_ << name;
         closeAllScreens();
         settle();
     }
@@ -65,8 +69,9 @@ class Gallery {
         prefix_ = QStringLiteral("dialogo_") + name;
         NoOp handler;
         fe_.runModal(*t, handler, [&](Form& f) {
+            // Shown, not yet modal: the picture is taken before its loop runs.
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == t->name && w->isVisible() && w->isModal())
+                if (w->objectName() == t->name && w->isVisible())
                     save(w, prefix_, t->caption.isEmpty() ? name : t->caption,
                          QStringLiteral("diálogo"));
             f.close(IDCANCEL);
@@ -91,6 +96,11 @@ class Gallery {
         x.writeStartElement(QStringLiteral("body"));
         x.writeTextElement(QStringLiteral("h1"),
                            QStringLiteral("Galería de pantallas (%1)").arg(shots_.size()));
+        if (!unopened_.isEmpty())
+            x.writeTextElement(QStringLiteral("p"),
+                               QStringLiteral("Pantallas que se abren desde otra (su diálogo "
+                                              "aparece entre los diálogos): ") +
+                                   unopened_.join(QStringLiteral(", ")));
         for (const Shot& s : shots_) {
             x.writeStartElement(QStringLiteral("figure"));
             x.writeEmptyElement(QStringLiteral("img"));
@@ -111,6 +121,7 @@ class Gallery {
         return f.error() == QFile::NoError;
     }
     int count() const { return int(shots_.size()); }
+    const QStringList& unopened() const { return unopened_; }
 
   private:
     void settle() {
@@ -124,17 +135,22 @@ class Gallery {
             shots_.push_back({file, title, kind, w->size()});
     }
     void answerModal() {
+        if (busy_) return;
+        QWidget* modal = QApplication::activeModalWidget();
         if (fe_.messageOpen()) {
+            // A message a screen shows while opening: pictured, then answered.
+            if (modal)
+                save(modal, prefix_ + QStringLiteral("_mensaje"), modal->windowTitle(),
+                     QStringLiteral("mensaje"));
             fe_.answerMessage(IDCANCEL);
             return;
         }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || busy_) return;
+        if (!modal) return;
         // A dialog the screen opened while starting: pictured with the screen's name.
         busy_ = true;
         save(modal, prefix_ + QStringLiteral("_") + modal->objectName(), modal->windowTitle(),
              QStringLiteral("diálogo"));
-        if (Form* f = fe_.topForm(); f && !f->closed())
+        if (Form* f = fe_.topForm(); f && !f->closed() && f->templ().name == modal->objectName())
             f->close(IDCANCEL);
         else
             modal->close();
@@ -147,6 +163,7 @@ class Gallery {
     QTimer pilot_;
     QString prefix_;
     QStringList used_;
+    QStringList unopened_;
     std::vector<Shot> shots_;
     bool busy_ = false;
 };

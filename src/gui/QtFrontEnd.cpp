@@ -164,6 +164,13 @@ public:
                 static const QRegularExpression fkey(QStringLiteral("^F([1-9]|1[0-2]):"));
                 if (const auto m = fkey.match(c.text); m.hasMatch())
                     b->setShortcut(QKeySequence(Qt::Key_F1 + m.captured(1).toInt() - 1));
+                // A button on a page or in a group acts on the field it follows
+                // and stays beside it; the others are the window's own.
+                if (c.page > 0 || c.group > 0) {
+                    b->setProperty("kovarioFieldButton", true);
+                    widget = b;
+                    break;
+                }
                 parts.buttons.push_back({b, c.newRow});
                 controls_[c.id] = b;
                 continue;
@@ -357,6 +364,8 @@ public:
     void addListEntry(int id, const QString& text, int position) override {
         if (auto* l = as<QListWidget>(id)) l->insertItem(position < 0 ? l->count() : position, text);
         if (auto* c = as<QComboBox>(id)) {
+            // Wide enough for its longest entry (within reason): a font's name whole.
+            c->setMinimumContentsLength(std::clamp(int(text.trimmed().size()), c->minimumContentsLength(), 40));
             c->insertItem(position < 0 ? c->count() : position, text);
             c->setCurrentIndex(-1);
         }

@@ -11,6 +11,7 @@
 #include "Screens.h"
 #include "Session.h"
 #include "Setup.h"
+#include "SignedInDesktop.h"
 #include "TableLayer.h"
 #include "WDIAG.h"
 
@@ -33,54 +34,23 @@ using namespace kovario;
 
 namespace {
 
-// The window opened last (offscreen, no window becomes the active one).
-QMdiSubWindow* lastSub(QMdiArea* area) {
-    const auto subs = area->subWindowList(QMdiArea::CreationOrder);
-    return subs.isEmpty() ? nullptr : subs.last();
-}
-
-class Desktop : public ::testing::Test {
+class Desktop : public SignedInDesktop {
   protected:
     void SetUp() override {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        session = Installation::open(dir.path());
-        initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
-        {
-            TableRef t(nullptr, "PROD_TS");
-            Transaction tx;
-            for (int i = 0; i < 300; ++i) {
-                ADD_NEW_REC(t.get());
-                t->FieldPut("NEGOCIO", "01");
-                t->FieldPut("CODIGO", QString::number(1000 + i));
-                t->FieldPut("DESCRIP", QStringLiteral("Producto %1").arg(i));
-                UNLOCK_NEW_REC(t.get());
-            }
-            tx.commit();
-        }
-        Session::current().reset();
-        session->setUi(&fe);
-        registerCatalogScreens();
-        shell = std::make_unique<ShellApp>();
-        shell->prepare();
-        window = std::make_unique<MainWindow>(*shell, fe);
-        QTimer::singleShot(0, [this] {
-            for (int i = 0; i < 100 && !fe.topForm(); ++i) QApplication::processEvents();
-            if (Form* f = fe.topForm()) {
-                f->setText(500, QStringLiteral("SUPERVISOR"));
-                f->setText(501, QStringLiteral("clave123"));
-                f->press(IDOK);
-            }
-        });
-        ASSERT_TRUE(shell->Login());
-        ASSERT_TRUE(shell->Ingresar());
-        window->start(false);
-        QApplication::processEvents();
+        SignedInDesktop::SetUp();
+        loginAsSupervisor();
     }
-    void TearDown() override {
-        closeAllScreens();
-        window.reset();
-        shell.reset();
-        session->setUi(nullptr);
+    void addData() override {
+        TableRef t(nullptr, "PROD_TS");
+        Transaction tx;
+        for (int i = 0; i < 300; ++i) {
+            ADD_NEW_REC(t.get());
+            t->FieldPut("NEGOCIO", "01");
+            t->FieldPut("CODIGO", QString::number(1000 + i));
+            t->FieldPut("DESCRIP", QStringLiteral("Producto %1").arg(i));
+            UNLOCK_NEW_REC(t.get());
+        }
+        tx.commit();
     }
     GridView* openProducts() {
         WDIAG* s = OPEN_SCREEN(QStringLiteral("PROD_TS"), QStringLiteral("01"));
@@ -88,12 +58,6 @@ class Desktop : public ::testing::Test {
         QApplication::processEvents();
         return window->mdi()->findChild<GridView*>(QStringLiteral("700"));
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<DataSession> session;
-    QtFrontEnd fe;
-    std::unique_ptr<ShellApp> shell;
-    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace

@@ -9,34 +9,36 @@
 #include "FormLayout.h"
 #include "Installation.h"
 #include "MainWindow.h"
+#include "OffscreenScreen.h"
 #include "QtFrontEnd.h"
 #include "Screens.h"
 #include "Session.h"
 #include "Setup.h"
 #include "ShellScreens.h"
+#include "SignedInDesktop.h"
+#include "TableLayer.h"
 #include "WDIAG.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 using namespace kovario;
 
 namespace {
-
-// The window opened last (offscreen, no window becomes the active one).
-QMdiSubWindow* lastSub(QMdiArea* area) {
-    const auto subs = area->subWindowList(QMdiArea::CreationOrder);
-    return subs.isEmpty() ? nullptr : subs.last();
-}
 
 struct NoOp : FormHandler {
     bool command(Form&, int) override { return false; }
@@ -54,7 +56,8 @@ QString buttonFaults(const QWidget* window, const QRect& area) {
                       .arg(frame.x())
                       .arg(frame.y());
     for (const QPushButton* b : window->findChildren<QPushButton*>()) {
-        if (!b->isVisibleTo(window)) continue;
+        // A field's own button scrolls with its field.
+        if (!b->isVisibleTo(window) || b->property("kovarioFieldButton").toBool()) continue;
         const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
         if (!area.contains(r) || !frame.contains(r))
             faults << QStringLiteral("button \"%1\" outside").arg(b->text());
@@ -65,48 +68,17 @@ QString buttonFaults(const QWidget* window, const QRect& area) {
     return faults.join(QStringLiteral("; "));
 }
 
-class LayoutFit : public ::testing::Test {
+class LayoutFit : public SignedInDesktop {
   protected:
     void SetUp() override {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        session = Installation::open(dir.path());
-        initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
-        Session::current().reset();
-        session->setUi(&fe);
-        registerCatalogScreens();
-        registerShellScreens();
-        shell = std::make_unique<ShellApp>();
-        shell->prepare();
-        window = std::make_unique<MainWindow>(*shell, fe);
-        QTimer::singleShot(0, [this] {
-            for (int i = 0; i < 100 && !fe.topForm(); ++i) QApplication::processEvents();
-            if (Form* f = fe.topForm()) {
-                f->setText(500, QStringLiteral("SUPERVISOR"));
-                f->setText(501, QStringLiteral("clave123"));
-                f->press(IDOK);
-            }
-        });
-        ASSERT_TRUE(shell->Login());
-        ASSERT_TRUE(shell->Ingresar());
-        window->start(false);
-        QApplication::processEvents();
+        SignedInDesktop::SetUp();
+        loginAsSupervisor();
     }
-    void TearDown() override {
-        closeAllScreens();
-        window.reset();
-        shell.reset();
-        session->setUi(nullptr);
-    }
+    void registerScreens() override { registerShellScreens(); }
     QRect mdiRect() const {
         QWidget* v = window->mdi()->viewport();
         return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<DataSession> session;
-    QtFrontEnd fe;
-    std::unique_ptr<ShellApp> shell;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(LayoutFit, EveryTemplateFitsAsAWindowAndAsADialog) {
@@ -152,6 +124,59 @@ TEST_F(LayoutFit, UsersScreenShowsEveryButton) {
     if (!shots.isEmpty()) window->grab().save(QDir(shots).filePath(QStringLiteral("USUARIOS.png")));
 }
 
+TEST_F(LayoutFit, TheFontSettingsOpenAsWideAsTheirLongestFontAndNote) {
+    const QString missing = QStringLiteral("Fuente Corporativa Condensada Extra");
+    {
+        TableRef sys(nullptr, QStringLiteral("F_SYS"));
+        sys->GoTop();
+        ASSERT_FALSE(sys->Eof());
+        ASSERT_TRUE(LOCK_FOR_MODIFY(sys.get()));
+        sys->FieldPut("P_FONT", missing);
+        sys->Unlock();
+    }
+    Session::current().XAVAILABLE_FONTS = QFontDatabase::families();
+    ASSERT_NE(OPEN_SCREEN(QStringLiteral("SYS_FONT"), QStringLiteral("01")), nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* page = sub->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    auto* note = sub->findChild<QLabel*>(QStringLiteral("120"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(missing));
+    EXPECT_GE(note->width(), note->sizeHint().width());
+    auto* printFont = sub->findChild<QComboBox*>(QStringLiteral("603"));
+    ASSERT_NE(printFont, nullptr);
+    EXPECT_EQ(printFont->currentText(), missing);
+    EXPECT_GE(printFont->width(), printFont->fontMetrics().horizontalAdvance(missing));
+    EXPECT_LE(sub->width(), fe.mdiArea()->viewport()->width());
+}
+
+TEST_F(LayoutFit, AFieldsButtonStaysBesideItsField) {
+    auto t = loadDialogTemplate(QStringLiteral("XED_LEAD"));
+    ASSERT_TRUE(t.has_value());
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    auto* code = sub->findChild<QWidget*>(QStringLiteral("531"));
+    auto* pick = sub->findChild<QPushButton*>(QStringLiteral("230"));
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->parentWidget(), code->parentWidget());  // one row
+    auto* ok = sub->findChild<QPushButton*>(QStringLiteral("1"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_NE(ok->parentWidget(), pick->parentWidget());
+    // The lead's personal data in titled groups.
+    QStringList titles;
+    for (const QGroupBox* g : sub->findChildren<QGroupBox*>()) titles << g->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Identificación")))
+        << titles.join(u',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Contacto")));
+    form->close(IDCANCEL);
+}
+
 TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
     QString error;
     const auto t = parseDialogTemplate(
@@ -189,13 +214,8 @@ TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
 int main(int argc, char** argv) {
     // A 1366x768 screen for the offscreen platform.
     QTemporaryDir config;
-    const QString file = config.filePath(QStringLiteral("screen.json"));
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "s1", "x": 0, "y": 0, "width": 1366, "height": 768,
-                    "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(file));
+    qunsetenv("QT_QPA_PLATFORM");
+    useOffscreenScreen(config);
     QApplication app(argc, argv);
     installSpanish(app);
     ::testing::InitGoogleTest(&argc, argv);

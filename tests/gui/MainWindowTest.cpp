@@ -12,80 +12,35 @@
 #include "Session.h"
 #include "Setup.h"
 #include "ShellScreens.h"
+#include "SignedInDesktop.h"
 #include "TableLayer.h"
 #include "Teclado.h"
 #include "WDIAG.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolBar>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace kovario;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public SignedInDesktop {
   protected:
     void SetUp() override {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        session = Installation::open(dir.path());
-        initInstallation(*session, FirstUnit{}, QStringLiteral("clave123"));
-        addUser(QStringLiteral("01"), QStringLiteral("CAJERO"), QStringLiteral("Cajero Uno"),
-                QStringLiteral("CAJ"), QStringLiteral("clave456"), false);
-        Session::current().reset();
-        session->setUi(&fe);
-        registerCatalogScreens();
-        shell = std::make_unique<ShellApp>();
-        shell->prepare();
-        window = std::make_unique<MainWindow>(*shell, fe);
+        SignedInDesktop::SetUp();
         window->onQuit = [this](int code) { quitCode = code; };
     }
-    void TearDown() override {
-        closeAllScreens();
-        window.reset();
-        shell.reset();
-        session->setUi(nullptr);
-    }
-
-    // Runs `act` on the modal dialog `name` as soon as it is open.
-    void onDialog(const QString& name, std::function<void(Form&)> act) {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, name, act, poll] {
-            Form* f = fe.topForm();
-            if (f && f->templ().name == name && !f->closed())
-                act(*f);
-            else
-                QTimer::singleShot(5, *poll);
-        };
-        QTimer::singleShot(0, *poll);
-    }
-    // Answers the next message box with `button`, remembering its text.
-    void answerNextMessage(int button) {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, button, poll] {
-            if (fe.messageOpen())
-                fe.answerMessage(button);
-            else
-                QTimer::singleShot(5, *poll);
-        };
-        QTimer::singleShot(0, *poll);
-    }
-    void login(const QString& name, const QString& password) {
-        onDialog(QStringLiteral("XLOGINUSR"), [=](Form& f) {
-            f.setText(500, name);
-            f.setText(501, password);
-            f.press(IDOK);
-        });
-        ASSERT_TRUE(shell->Login());
-        ASSERT_TRUE(shell->Ingresar());
-        window->start(false);
+    void addData() override {
+        addUser(QStringLiteral("01"), QStringLiteral("CAJERO"), QStringLiteral("Cajero Uno"),
+                QStringLiteral("CAJ"), QStringLiteral("clave456"), false);
     }
     static QStringList texts(QMenu* m) {
         QStringList out;
@@ -94,11 +49,6 @@ class MainWindowTest : public ::testing::Test {
         return out;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataSession> session;
-    QtFrontEnd fe;
-    std::unique_ptr<ShellApp> shell;
-    std::unique_ptr<MainWindow> window;
     int quitCode = -1;
 };
 
@@ -159,7 +109,8 @@ TEST_F(MainWindowTest, SupervisorOpensAScreenFromTheMenuSeesItsOperationsAndLeav
 
 TEST_F(MainWindowTest, BitmapsSplashToolbarButtonsAndTheKeyboardWithRealWidgets) {
     ASSERT_GT(writeDemoBitmaps(dir.path()), 0);
-    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("BMP/ADS2.BMP"))));  // a missing bitmap fails nothing
+    ASSERT_TRUE(QFile::remove(
+        dir.filePath(QStringLiteral("BMP/ADS2.BMP"))));  // a missing bitmap fails nothing
     registerShellScreens();
     bool art = false, adsHidden = false;
     onDialog(QStringLiteral("XLOGINUSR"), [&](Form& f) {
@@ -183,7 +134,8 @@ TEST_F(MainWindowTest, BitmapsSplashToolbarButtonsAndTheKeyboardWithRealWidgets)
     window->start(false);
     EXPECT_TRUE(!fe.splash() || !fe.splash()->isVisible());  // the main window replaces it
 
-    for (const char* id : {"236", "232", "235"}) {
+    // Buttons without a bitmap (201) show the icon chosen for their action.
+    for (const char* id : {"236", "232", "235", "201"}) {
         auto* a = window->toolbar()->findChild<QAction*>(QString::fromLatin1(id));
         ASSERT_NE(a, nullptr) << id;
         EXPECT_FALSE(a->icon().isNull()) << id;
@@ -194,7 +146,9 @@ TEST_F(MainWindowTest, BitmapsSplashToolbarButtonsAndTheKeyboardWithRealWidgets)
     const QImage closed = second->icon().pixmap(24).toImage();
     shell->CHANGE_CAJA2(true);
     EXPECT_NE(second->icon().pixmap(24).toImage(), closed);
-    EXPECT_EQ(window->toolbar()->findChild<QAction*>(QStringLiteral("232"))->icon().pixmap(24).toImage(), closed);
+    EXPECT_EQ(
+        window->toolbar()->findChild<QAction*>(QStringLiteral("232"))->icon().pixmap(24).toImage(),
+        closed);
     shell->CHANGE_CAJA2(false);
     EXPECT_EQ(second->icon().pixmap(24).toImage(), closed);
     // The keyboard types into the box that had the focus last.

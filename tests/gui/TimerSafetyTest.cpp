@@ -16,6 +16,7 @@
 #include "QtFrontEnd.h"
 #include "Screens.h"
 #include "Setup.h"
+#include "SignedInDesktop.h"
 #include "TableLayer.h"
 #include "WAIT.h"
 #include "WDIAG.h"
@@ -23,7 +24,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -70,9 +72,7 @@ TEST(TimerSafety, AWaitWindowClosedAroundAModalDialogFiresNothingIntoIt) {
     session->setUi(nullptr);
 }
 
-// Disabled: the test's own answering of the export's boxes re-enters modal
-// loops without end on the merged front end (stack overflow); to be mended.
-TEST(TimerSafety, DISABLED_GridListingThroughThePreviewAndItsExportRunTwentyTimes) {
+TEST(TimerSafety, GridListingThroughThePreviewAndItsExportRunTwentyTimes) {
     QTemporaryDir dir;
     auto session = Installation::open(dir.path());
     initInstallation(*session, FirstUnit{}, "clave123");
@@ -98,53 +98,57 @@ TEST(TimerSafety, DISABLED_GridListingThroughThePreviewAndItsExportRunTwentyTime
     Browse* grid = screen->form()->grid(700);
     ASSERT_NE(grid, nullptr);
 
-    // Answers whatever modal window is open: F2 in the printer dialog, the
-    // preview closed after `keepPreviewMs`, the export's folder, every message.
-    int previews = 0, keepPreviewMs = 0;
     QStringList messages;
     fe.onMessage = [&](const QString&, const QString& text) { messages << text; };
-    QElapsedTimer previewOpen;
-    bool pressing = false;
-    QTimer pilot;
-    QObject::connect(&pilot, &QTimer::timeout, [&] {
-        if (fe.messageOpen()) {
-            fe.answerMessage(IDNO);
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* d = dynamic_cast<PrinterDialog*>(modal)) {
-            d->press(QStringLiteral("F2: Preliminar"));
-        } else if (auto* p = dynamic_cast<PreviewWindow*>(modal)) {
-            if (!previewOpen.isValid()) previewOpen.start();
-            if (previewOpen.elapsed() >= keepPreviewMs) {
-                previewOpen.invalidate();
-                ++previews;
-                p->accept();
-            }
-        } else if (Form* f = fe.topForm(); f && f->templ().name == u"DBF_OB" && !f->closed() && !pressing) {
-            f->setText(501, dir.path());
-            // Pressed from the event loop: the boxes it opens are answered by
-            // later ticks, which do not run while a tick is still inside.
-            pressing = true;
-            QTimer::singleShot(0, [&] {
-                pressing = false;
-                if (Form* open = fe.topForm(); open && open->templ().name == u"DBF_OB" && !open->closed())
-                    open->press(IDOK);
-            });
-        }
-    });
-    pilot.start(5);
+    auto modal = [] { return QApplication::activeModalWidget(); };
+    auto messageSays = [&](const QString& start) {
+        return [&fe, &messages, start] {
+            return fe.messageOpen() && !messages.isEmpty() && messages.back().startsWith(start);
+        };
+    };
+    int previews = 0;
     for (int i = 0; i < 20; ++i) {
-        keepPreviewMs = i % 7 == 0 ? 1700 : 0;  // now and then past a tick of the wait window
+        // The listing: F2 in the printer dialog, then the preview, kept open
+        // now and then past a tick of the wait window.
+        const int keepMs = i % 7 == 0 ? 1700 : 0;
+        whenOpen([&] { return dynamic_cast<PrinterDialog*>(modal()) != nullptr; },
+                 [&] {
+                     dynamic_cast<PrinterDialog*>(modal())->press(QStringLiteral("F2: Preliminar"));
+                 });
+        whenOpen([&] { return dynamic_cast<PreviewWindow*>(modal()) != nullptr; },
+                 [&, keepMs] {
+                     QPointer<QWidget> p = modal();
+                     QTimer::singleShot(keepMs, [&, p] {
+                         if (p) {
+                             ++previews;
+                             static_cast<PreviewWindow*>(p.data())->accept();
+                         }
+                     });
+                 });
         GridReports::get().print(*grid);
+        // The export: the folder, "Aceptar", the file's notice, no opening.
+        whenOpen(
+            [&] {
+                Form* f = fe.topForm();
+                return f && f->templ().name == u"DBF_OB" && !f->closed();
+            },
+            [&, i] {
+                fe.topForm()->setText(501, dir.path());
+                fe.topForm()->setText(502, QStringLiteral("L%1.XLSX").arg(i));
+                fe.topForm()->press(IDOK);
+            });
+        whenOpen(messageSays(QStringLiteral("Archivo generado: ")),
+                 [&] { fe.answerMessage(IDOK); });
+        whenOpen(messageSays(QStringLiteral("¿Desea abrir el archivo?")),
+                 [&] { fe.answerMessage(IDNO); });
         GridReports::get().exportSheet(*grid);
     }
-    pilot.stop();
     EXPECT_EQ(previews, 20);
     int written = 0;
     for (const QString& m : messages)
         written += m.startsWith(QStringLiteral("Archivo generado: ")) ? 1 : 0;
     EXPECT_EQ(written, 20) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.XLSX")}, QDir::Files).size(), 20);
     closeAllScreens();
     session->setUi(nullptr);
 }

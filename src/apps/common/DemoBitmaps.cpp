@@ -62,15 +62,6 @@ Painter banner(Rgb top, Rgb bottom, Rgb band) {
     };
 }
 
-// A 24x24 button picture: a frame and a filled square of one colour.
-Painter button(Rgb fill) {
-    return [=](int x, int y) -> Rgb {
-        if (x == 0 || y == 0 || x == 23 || y == 23) return {64, 64, 64};
-        if (x >= 5 && x < 19 && y >= 5 && y < 19) return fill;
-        return {236, 236, 236};
-    };
-}
-
 // The keyboard: rows of small keys.
 Rgb keyboard(int x, int y) {
     if (x == 0 || y == 0 || x == 23 || y == 23) return {64, 64, 64};
@@ -93,20 +84,6 @@ int writeDemoBitmaps(const QString& home) {
         {"ART1.BMP", 300, 100, banner({30, 110, 90}, {150, 210, 180}, {250, 250, 250})},
         {"ADS2.BMP", 300, 40, banner({60, 60, 60}, {160, 160, 160}, {200, 80, 60})},
         {"KEYBOARD.BMP", 24, 24, keyboard},
-        {"CHECKIN1.BMP", 24, 24, button({40, 120, 200})},
-        {"CONTA51.BMP", 24, 24, button({60, 160, 90})},
-        {"CONTA71.BMP", 24, 24, button({150, 90, 170})},
-        {"WALK1.BMP", 24, 24, button({220, 150, 40})},
-        {"PAGO1.BMP", 24, 24, button({30, 150, 150})},
-        {"CONTA21.BMP", 24, 24, button({120, 120, 40})},
-        {"PREASIG1.BMP", 24, 24, button({200, 90, 120})},
-        {"CAJA1.BMP", 24, 24, button({100, 100, 200})},
-        {"C_OPEN1.BMP", 24, 24, button({40, 170, 60})},
-        {"C_OPEN2.BMP", 24, 24, button({40, 170, 60})},
-        {"C_OPEN3.BMP", 24, 24, button({40, 170, 60})},
-        {"C_CLOSE1.BMP", 24, 24, button({190, 50, 40})},
-        {"C_CLOSE2.BMP", 24, 24, button({190, 50, 40})},
-        {"C_CLOSE3.BMP", 24, 24, button({190, 50, 40})},
     };
     int written = 0;
     for (const Picture& p : pictures) {

@@ -1,7 +1,8 @@
 #pragma once
 // Plain generated bitmaps for a demo installation: the splash window, the two
-// pictures of the login dialog and the toolbar's button pictures, written as
-// uncompressed 24-bit BMP files into BMP/ (existing files are kept).
+// pictures of the login dialog and the keyboard's button, written as
+// uncompressed 24-bit BMP files into BMP/ (existing files are kept). The other
+// toolbar buttons show the desktop's icons.
 
 #include <QString>
 

@@ -10,6 +10,7 @@
 #include "Gallery.h"
 #include "Installation.h"
 #include "MainWindow.h"
+#include "OffscreenScreen.h"
 #include "PredetScreen.h"
 #include "UsersPrint.h"
 #include "PrintRender.h"
@@ -46,18 +47,6 @@ QString galleryArgument(int argc, char** argv) {
     return {};
 }
 
-// The gallery draws offscreen on a 1366x768 screen unless a platform was chosen.
-void galleryPlatform(QTemporaryDir& config) {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-    const QString file = config.filePath(QStringLiteral("pantalla.json"));
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "galeria", "x": 0, "y": 0, "width": 1366, "height": 768,
-                    "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(file));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +54,8 @@ int main(int argc, char** argv) {
     ::umask(::umask(0) | 007);
     const QString gallery = galleryArgument(argc, argv);
     QTemporaryDir galleryConfig;
-    if (!gallery.isEmpty()) galleryPlatform(galleryConfig);
+    // The gallery draws offscreen on a 1366x768 screen unless a platform was chosen.
+    if (!gallery.isEmpty()) useOffscreenScreen(galleryConfig);
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("kovario"));
     app.setApplicationVersion(QStringLiteral(KOVARIO_VERSION));
