@@ -139,14 +139,18 @@ void BM_PlainOpenDocuments(benchmark::State& state) {
             "_deleted AND " +
                 k + ">=$1 AND " + k + "<$2 ORDER BY " + k + ",_recno"};
     const auto [lo, hi] = prefixRange(PADR(kUnit, 15) + u'0' + PADR(g_client, 15));
+    // The same list the layer returns: every row's five values kept.
+    struct Doc {
+        std::string documento, concepto, moneda, vence;
+        long long saldo;
+    };
     for (auto _ : state) {
-        std::string doc;
+        std::vector<Doc> docs;
         const long long n = q.run(lo, hi, [&](const auto& col) {
-            doc.assign(col(0));
-            benchmark::DoNotOptimize(doc);
-            benchmark::DoNotOptimize(std::strtoll(col(4), nullptr, 10));
+            docs.push_back({col(0), col(1), col(2), col(3), std::strtoll(col(4), nullptr, 10)});
         });
         if (std::size_t(n) != g_open) state.SkipWithError("row count");
+        benchmark::DoNotOptimize(docs.data());
     }
 }
 

@@ -39,6 +39,10 @@ struct SetPlan {
     // Grouped reads: a group per first `groupWidth` characters of the key
     // (0: one group of every row), with a count and the sums of `sums`.
     int groupWidth = 0;
+    // When the group's key prefix is made of whole character fields, those
+    // fields: the engine groups by their columns and the key of each group is
+    // their values blank-padded to their widths, joined.
+    std::vector<int> groupFields;
     std::vector<int> sums;
 
     // The statement's form without its values, for statement caches.

@@ -5,6 +5,8 @@
 #include "Text.h"
 #include "WDBTABLE.h"
 
+#include <algorithm>
+
 namespace kovario {
 
 // ------------------------------------------------------------ engine defaults
@@ -36,6 +38,7 @@ QString SetPlan::shape(bool grouped) const {
     for (const SetCondition& c : where) s += QString::number(c.field) + QChar(u'a' + int(c.op));
     if (grouped) {
         s += groupWidth > 0 ? u'p' : u'|';
+        for (int f : groupFields) s += QString::number(f) + u'g';
         for (int f : sums) s += QString::number(f) + u',';
     }
     return s;
@@ -279,7 +282,60 @@ std::vector<SetGroup> SetRead::groups(int prefix, const QStringList& sums) {
         return {SetGroup{QString(), 0, std::vector<Decimal>(plan_.sums.size())}};
     }
     flushPending();
-    return table_->sumSet(plan_);
+    if (prefix == 0 || plan_.from) return table_->sumSet(plan_);
+
+    // Groups of whole character fields are grouped by their columns, and a
+    // range that is one prefix of whole character fields becomes equalities
+    // on them: the engine then answers as one GROUP BY over the fields,
+    // without cutting keys.
+    SetPlan plan = plan_;
+    plan.groupFields = wholeFields(prefix);
+    if (plan.groupFields.empty()) return table_->sumSet(plan);
+    // The fields fixed by the range are left out of the grouping: every
+    // group's key begins with them.
+    QString fixedPart;
+    if (plan.ranged && plan.top == plan.bottom && !plan.top.isEmpty() && plan.top.size() < prefix) {
+        const std::vector<int> fixed = wholeFields(int(plan.top.size()));
+        if (!fixed.empty()) {
+            qsizetype at = 0;
+            for (int f : fixed) {
+                const int width = def().fields()[f].width;
+                SetCondition c;
+                c.field = f;
+                c.isText = true;
+                c.text = withoutTrailingBlanks(plan.top.mid(at, width));
+                plan.where.push_back(c);
+                at += width;
+            }
+            fixedPart = plan.top;
+            plan.groupFields.erase(plan.groupFields.begin(),
+                                   plan.groupFields.begin() + qsizetype(fixed.size()));
+            plan.ranged = false;
+            plan.top.clear();
+            plan.bottom.clear();
+        }
+    }
+    std::vector<SetGroup> out = table_->sumSet(plan);
+    if (!fixedPart.isEmpty())
+        for (SetGroup& g : out) g.key.prepend(fixedPart);
+    // Columns order their values without the blanks the keys carry.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const SetGroup& a, const SetGroup& b) { return a.key < b.key; });
+    return out;
+}
+
+std::vector<int> SetRead::wholeFields(int width) const {
+    std::vector<int> out;
+    int at = 0;
+    for (const KeyPart& p : def().tags()[plan_.tag].parts) {
+        if (at >= width) break;
+        const FieldDef& f = def().fields()[p.field];
+        if (p.kind != KeyPart::Kind::Field || f.type != FieldType::Char || p.width != f.width)
+            return {};
+        out.push_back(p.field);
+        at += p.width;
+    }
+    return at == width ? out : std::vector<int>{};
 }
 
 }  // namespace kovario

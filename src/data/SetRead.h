@@ -68,6 +68,9 @@ class SetRead {
     int fieldOf(const QString& name) const;
     [[noreturn]] void refuse(const QString& what) const;
     void flushPending() const;
+    // The leading parts of the tag's key when they are whole character
+    // fields covering exactly `width` characters; empty otherwise.
+    std::vector<int> wholeFields(int width) const;
 
     std::shared_ptr<EngineTable> table_;
     QString name_;

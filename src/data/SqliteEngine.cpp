@@ -1,11 +1,14 @@
 #include "SqliteEngine.h"
 
 #include "LockFile.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <sqlite3.h>
 
 namespace kovario {
@@ -190,7 +193,18 @@ public:
     }
 
     std::vector<SetGroup> sums(const SetPlan& plan) {
+        // The engine's own sum is exact and refuses to overflow 64 bits; only
+        // then are the sums made again in two parts each.
+        std::vector<SetGroup> out;
+        if (!sums(plan, false, out)) sums(plan, true, out);
+        return out;
+    }
+
+    // False when a sum overflowed 64 bits.
+    bool sums(const SetPlan& plan, bool split, std::vector<SetGroup>& out) {
+        out.clear();
         const bool grouped = plan.groupWidth > 0;
+        const bool byFields = !plan.groupFields.empty();
         // A read of many groups goes through the table in its own order (one
         // pass, then the groups sorted); a total of a narrow range through
         // the tag's index.
@@ -199,40 +213,68 @@ public:
             while (fixed < plan.top.size() && fixed < plan.bottom.size() && plan.top[fixed] == plan.bottom[fixed])
                 ++fixed;
         const bool broad = grouped && (!plan.ranged || fixed < plan.groupWidth);
-        Lease st(*this, plan.shape(true) + (broad ? u'b' : u'n'), [&] {
-            // Each sum in two parts (above and below 10^9) so that no total
-            // of 18-digit fields overflows 64 bits; joined exactly afterwards.
-            QString cols =
-                grouped ? QStringLiteral("substr(_k%1,1,?)").arg(plan.tag) : QStringLiteral("''");
+        const int keyCols = byFields ? int(plan.groupFields.size()) : 1;
+        Lease st(*this, plan.shape(true) + (broad ? u'b' : u'n') + (split ? u's' : u'w'), [&] {
+            QString cols;
+            if (byFields) {
+                for (int f : plan.groupFields) cols += quoted(def_->fields()[f].name) + u',';
+                cols.chop(1);
+            } else {
+                cols = grouped ? QStringLiteral("substr(_k%1,1,?)").arg(plan.tag)
+                               : QStringLiteral("''");
+            }
             cols += QStringLiteral(",count(*)");
             for (int f : plan.sums) {
                 const QString c = quoted(def_->fields()[f].name);
-                cols += QStringLiteral(",sum(") + c + QStringLiteral("/1000000000),sum(") + c +
-                        QStringLiteral("%1000000000)");
+                // Split: above and below 10^9, joined exactly afterwards.
+                cols += split ? QStringLiteral(",sum(") + c + QStringLiteral("/1000000000),sum(") +
+                                    c + QStringLiteral("%1000000000)")
+                              : QStringLiteral(",sum(") + c + QStringLiteral("),0");
             }
+            QString groupBy;
+            for (int i = 1; i <= keyCols; ++i) groupBy += QString::number(i) + u',';
+            groupBy.chop(1);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                 .arg(cols, table_, where(plan, broad),
-                     grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
+                     grouped ? QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupBy) : QString());
         });
         int i = 1;
-        if (grouped) sqlite3_bind_int(st.get(), i++, plan.groupWidth);
+        if (grouped && !byFields) sqlite3_bind_int(st.get(), i++, plan.groupWidth);
         bindWhere(st.get(), plan, i);
-        std::vector<SetGroup> out;
         const Decimal billion(1000000000LL);
-        while (step(st.get())) {
+        for (;;) {
+            const int rc = sqlite3_step(st.get());
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) {
+                if (!split && rc == SQLITE_ERROR &&
+                    std::strstr(sqlite3_errmsg(conn_->db), "integer overflow"))
+                    return false;
+                fail(conn_->db, rc, def_->name());
+            }
             SetGroup g;
-            g.key = text(st.get(), 0);
-            g.count = sqlite3_column_int64(st.get(), 1);
+            if (byFields) {
+                g.key.reserve(plan.groupWidth);
+                for (int k = 0; k < keyCols; ++k)
+                    g.key += PADR(text(st.get(), k), def_->fields()[plan.groupFields[k]].width);
+            } else {
+                g.key = text(st.get(), 0);
+            }
+            g.count = sqlite3_column_int64(st.get(), keyCols);
+            g.sums.reserve(plan.sums.size());
             for (size_t k = 0; k < plan.sums.size(); ++k) {
-                const Decimal whole =
-                    Decimal(sqlite3_column_int64(st.get(), 2 + 2 * int(k))) * billion +
-                    Decimal(sqlite3_column_int64(st.get(), 3 + 2 * int(k)));
+                const int c = keyCols + 1 + 2 * int(k);
                 const int d = def_->fields()[plan.sums[k]].decimals;
+                if (!split) {
+                    g.sums.push_back(Decimal::fromScaled(sqlite3_column_int64(st.get(), c), d));
+                    continue;
+                }
+                const Decimal whole = Decimal(sqlite3_column_int64(st.get(), c)) * billion +
+                                      Decimal(sqlite3_column_int64(st.get(), c + 1));
                 g.sums.push_back((whole * Decimal::fromScaled(1, d)).round(d));
             }
             out.push_back(std::move(g));
         }
-        return out;
+        return true;
     }
 
 private:
@@ -281,7 +323,7 @@ private:
     // ranging over the index ("+" hides the column from the planner).
     QString where(const SetPlan& plan, bool scan = false) const {
         QString w = QStringLiteral("_deleted=0");
-        if (plan.tag >= 0) {
+        if (plan.tag >= 0 && (plan.ranged || plan.from)) {
             // One lower and one upper bound on the key (the range merged with
             // the starting point in the bound values), so the planner ranges
             // over the tag's index.
@@ -303,7 +345,7 @@ private:
     }
 
     void bindWhere(sqlite3_stmt* st, const SetPlan& plan, int i) {
-        if (plan.tag >= 0) {
+        if (plan.tag >= 0 && (plan.ranged || plan.from)) {
             QString lo = plan.ranged ? plan.top : QString();
             if (plan.from && plan.fromKey > lo) lo = plan.fromKey;
             QByteArray hi = plan.ranged ? plan.bottom.toUtf8() : QByteArray();
@@ -360,6 +402,63 @@ private:
     QString table_;
     TableDefPtr def_;
     std::map<QString, Cached> stmts_;
+};
+
+// A fetched batch kept as the statement gave it: numbers and logicals as
+// integers, text and dates as bytes in one buffer. A field becomes a Value
+// only when it is read.
+class SqliteRawRows : public RawRows {
+  public:
+    SqliteRawRows(TableDefPtr def, int rows) : def_(std::move(def)), width_(def_->fields().size()) {
+        cells_.reserve(width_ * size_t(rows));
+    }
+
+    // Copies the current row of `st`, whose fields start at column `first`.
+    void add(sqlite3_stmt* st, int first) {
+        const auto& fields = def_->fields();
+        for (size_t f = 0; f < width_; ++f) {
+            const int c = int(f) + first;
+            switch (fields[f].type) {
+                case FieldType::Numeric:
+                case FieldType::Logical:
+                    cells_.push_back({sqlite3_column_int64(st, c), 0});
+                    break;
+                default: {
+                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    const int n = sqlite3_column_bytes(st, c);
+                    cells_.push_back({static_cast<long long>(text_.size()), n});
+                    text_.append(t, size_t(n));
+                    break;
+                }
+            }
+        }
+    }
+
+    Value value(size_t row, int field) const override {
+        const Cell& c = cells_[row * width_ + size_t(field)];
+        const FieldDef& f = def_->fields()[size_t(field)];
+        switch (f.type) {
+            case FieldType::Numeric:
+                return Value(Decimal::fromScaled(c.number, f.decimals));
+            case FieldType::Logical:
+                return Value(c.number != 0);
+            case FieldType::Date:
+                return Value(decodeDate(
+                    reinterpret_cast<const unsigned char*>(text_.data()) + c.number, c.length));
+            default:
+                return Value(QString::fromUtf8(text_.data() + c.number, c.length));
+        }
+    }
+
+  private:
+    struct Cell {
+        long long number;  // the integer, or the offset of the bytes in text_
+        int length;
+    };
+    TableDefPtr def_;
+    size_t width_;
+    std::vector<Cell> cells_;
+    std::string text_;
 };
 
 class SqliteTable : public EngineTable {
@@ -441,9 +540,22 @@ public:
             s.text(4, req.key);
         }
         const int nf = int(def_->fields().size());
+        // A batch keeps its rows raw; a single row (a seek, a first record)
+        // is decoded at once.
+        std::shared_ptr<SqliteRawRows> raw;
+        if (req.limit > 1) raw = std::make_shared<SqliteRawRows>(def_, req.limit);
+        size_t n = 0;
         while (s.step(def_->name())) {
             FetchedRow fr;
-            decode(st, fr.row);
+            if (raw) {
+                fr.row.recno = sqlite3_column_int64(st, 0);
+                fr.row.deleted = sqlite3_column_int(st, 1) != 0;
+                raw->add(st, 2);
+                fr.raw = raw;
+                fr.rawRow = n++;
+            } else {
+                decode(st, fr.row);
+            }
             if (!natural) {
                 const unsigned char* t = sqlite3_column_text(st, nf + 2);
                 fr.key = QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, nf + 2));

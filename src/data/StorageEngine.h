@@ -83,9 +83,20 @@ struct FetchRequest {
     int limit = 1;
 };
 
+// Rows fetched together whose fields stay as the engine gave them until one
+// is read: a walk decodes only the fields it asks for.
+class RawRows {
+  public:
+    virtual ~RawRows() = default;
+    virtual Value value(size_t row, int field) const = 0;
+};
+
 struct FetchedRow {
     Row row;
     QString key;  // the record's key in the requested tag (empty in natural order)
+    // When set, row.values is empty: field f is raw->value(rawRow, f).
+    std::shared_ptr<const RawRows> raw;
+    size_t rawRow = 0;
 };
 
 struct OpenMode {

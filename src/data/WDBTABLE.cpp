@@ -30,16 +30,48 @@ const std::vector<FieldDef>& WDBTABLE::DBStruct() const { return table_->def().f
 // ---------------------------------------------------------------- navigation
 
 void WDBTABLE::becomePhantom() {
-    current_ = Row();
-    current_.values = table_->def().blankRow();
+    Row blank;
+    blank.values = table_->def().blankRow();
+    setRow(std::move(blank));
     key_.clear();
     eof_ = true;
 }
 
+void WDBTABLE::setRow(Row&& row) {
+    raw_.reset();
+    current_ = std::move(row);
+}
+
 void WDBTABLE::setCurrent(FetchedRow&& row) {
-    current_ = std::move(row.row);
+    if (row.raw) {
+        // The buffer keeps its slots; each is filled when its field is read.
+        current_.recno = row.row.recno;
+        current_.deleted = row.row.deleted;
+        const size_t n = table_->def().fields().size();
+        current_.values.resize(n);
+        decoded_.assign(n, 0);
+        raw_ = std::move(row.raw);
+        rawRow_ = row.rawRow;
+    } else {
+        setRow(std::move(row.row));
+    }
     key_ = std::move(row.key);
     eof_ = false;
+}
+
+const Value& WDBTABLE::at(int i) const {
+    if (raw_ && !decoded_[i]) {
+        current_.values[i] = raw_->value(rawRow_, i);
+        decoded_[i] = 1;
+    }
+    return current_.values[i];
+}
+
+void WDBTABLE::materialize() const {
+    if (!raw_) return;
+    for (size_t i = 0; i < current_.values.size(); ++i)
+        if (!decoded_[i]) current_.values[i] = raw_->value(rawRow_, int(i));
+    raw_.reset();
 }
 
 void WDBTABLE::load(const FetchRequest& req, bool forward) {
@@ -122,6 +154,7 @@ void WDBTABLE::step(int dir) {
         }
         if (takeAhead(-1)) return;
         const bool atStart = aheadDir_ == -1 && aheadEnd_ && aheadGen_ == table_->generation();
+        materialize();
         Row keep = current_;
         QString keepKey = key_;
         if (!atStart) {
@@ -131,7 +164,7 @@ void WDBTABLE::step(int dir) {
             if (current_.recno != keep.recno || key_ != keepKey) return;  // moved back one record
         }
         // Nothing before: beginning of file, positioned on the first record.
-        current_ = std::move(keep);
+        setRow(std::move(keep));
         key_ = std::move(keepKey);
         eof_ = false;
         bof_ = true;
@@ -187,6 +220,7 @@ void WDBTABLE::SetOrder(const QString& tag) {
     scope_ = Scope();
     ahead_.clear();
     aheadDir_ = 0;
+    materialize();
     key_ = (!eof_ && tag_ >= 0) ? table_->def().keyOf(tag_, current_.values) : QString();
 }
 
@@ -236,7 +270,7 @@ int WDBTABLE::posOf(const QString& name) const {
 
 Value WDBTABLE::FieldGet(int pos) const {
     const FieldDef& f = field(pos);
-    const Value& v = current_.values[pos - 1];
+    const Value& v = at(pos - 1);
     if (f.type == FieldType::Char) return Value(PADR(v.toText(), f.width));
     return v;
 }
@@ -244,14 +278,14 @@ Value WDBTABLE::FieldGet(int pos) const {
 Value WDBTABLE::FieldGet(const QString& name) const { return FieldGet(posOf(name)); }
 
 QString WDBTABLE::Str(const QString& name) const {
-    QString t = current_.values[posOf(name) - 1].toText();
+    QString t = at(posOf(name) - 1).toText();
     qsizetype n = t.size();
     while (n > 0 && t.at(n - 1) == u' ') --n;
     return t.left(n);
 }
-Decimal WDBTABLE::Num(const QString& name) const { return current_.values[posOf(name) - 1].toNumber(); }
-QDate WDBTABLE::Date(const QString& name) const { return current_.values[posOf(name) - 1].toDate(); }
-bool WDBTABLE::Log(const QString& name) const { return current_.values[posOf(name) - 1].toLogical(); }
+Decimal WDBTABLE::Num(const QString& name) const { return at(posOf(name) - 1).toNumber(); }
+QDate WDBTABLE::Date(const QString& name) const { return at(posOf(name) - 1).toDate(); }
+bool WDBTABLE::Log(const QString& name) const { return at(posOf(name) - 1).toLogical(); }
 
 void WDBTABLE::checkWrite() const {
     if (eof_) throw DataError(QStringLiteral("%1: no hay registro actual para modificar").arg(Name));
@@ -307,6 +341,7 @@ void WDBTABLE::FieldPut(int pos, const Value& value) {
             stored = Value(value.toLogical());
             break;
     }
+    materialize();
     current_.values[pos - 1] = std::move(stored);
     dirty_ = true;
 }
@@ -325,6 +360,7 @@ long long WDBTABLE::RecCount() const { return table_->recCount(); }
 
 void WDBTABLE::flush() {
     if (!(dirty_ || appending_) || !table_) return;
+    materialize();
     // Written even when the wait is cancelled later: a write that cannot get the
     // database keeps the buffer so that nothing typed is lost silently.
     bool ok = false;
@@ -352,7 +388,7 @@ void WDBTABLE::flush() {
             becomePhantom();
         } else {
             Row stored;
-            if (table_->read(current_.recno, stored)) current_ = std::move(stored);
+            if (table_->read(current_.recno, stored)) setRow(std::move(stored));
         }
         throw;
     }
@@ -373,8 +409,9 @@ void WDBTABLE::discardChanges() {
 // with its fields and its lock in one step: no blank record is ever stored.
 bool WDBTABLE::Append() {
     flush();
-    current_ = Row();
-    current_.values = table_->def().blankRow();
+    Row blank;
+    blank.values = table_->def().blankRow();
+    setRow(std::move(blank));
     appending_ = true;
     key_ = tag_ >= 0 ? table_->def().keyOf(tag_, current_.values) : QString();
     eof_ = bof_ = found_ = false;
@@ -406,7 +443,7 @@ bool WDBTABLE::RLock() {
     // Another workstation may have changed the record since it was read.
     Row fresh;
     if (table_->read(current_.recno, fresh)) {
-        current_ = std::move(fresh);
+        setRow(std::move(fresh));
         if (tag_ >= 0) key_ = table_->def().keyOf(tag_, current_.values);
     }
     return true;

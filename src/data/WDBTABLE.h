@@ -112,6 +112,11 @@ private:
     void checkWrite() const;
     const FieldDef& field(int pos) const;
     int posOf(const QString& name) const;
+    // The current record's field at 0-based `i`, decoded on first read.
+    const Value& at(int i) const;
+    // Decodes every field still raw: before writes, keys and copies.
+    void materialize() const;
+    void setRow(Row&& row);
 
     DataSession& session_;
     std::shared_ptr<EngineTable> table_;
@@ -119,7 +124,12 @@ private:
 
     int tag_ = -1;
     Scope scope_;
-    Row current_;
+    // The record buffer; while raw_ is set, only the fields marked in
+    // decoded_ hold their values, the others are read from raw_ when asked.
+    mutable Row current_;
+    mutable std::shared_ptr<const RawRows> raw_;
+    size_t rawRow_ = 0;
+    mutable std::vector<unsigned char> decoded_;
     QString key_;
     bool eof_ = true;
     bool bof_ = false;

@@ -177,6 +177,44 @@ TEST_P(EngineContract, WalksBothWaysAcrossBatches) {
     EXPECT_EQ(t->Num("CODIGO"), Decimal(251));
 }
 
+// A walk reads rows in batches and decodes only the fields it asks for; a
+// change to such a row stores every field, the unread ones as they were.
+TEST_P(EngineContract, AChangeToARowReadInABatchKeepsTheFieldsNotRead) {
+    {
+        TableRef t(nullptr, "CODES", "CODES1");
+        Transaction tx;
+        for (int c = 1; c <= 40; ++c) {
+            ASSERT_TRUE(ADD_NEW_REC(t.get()));
+            t->FieldPut("NEGOCIO", "A");
+            t->FieldPut("CODIGO", c);
+            t->FieldPut("NOMBRE", QStringLiteral("Nº%1 ñandú").arg(c));
+            t->FieldPut("MONTO", Decimal::fromScaled(c * 101, 2));
+            t->FieldPut("FECHA", QDate(2026, 1, 1).addDays(c));
+            t->FieldPut("ACTIVO", c % 2 == 0);
+            UNLOCK_NEW_REC(t.get());
+        }
+        tx.commit();
+    }
+    UseOptions exclusive;
+    exclusive.shared = false;
+    TableRef t(nullptr, "CODES", "CODES1", exclusive);
+    for (t->GoTop(); !t->Eof(); t->Skip())
+        if (t->Num("CODIGO").toLongLong() % 3 == 0)
+            t->FieldPut("MONTO", t->Num("MONTO") * Decimal(2));
+    t->Skip(-1);  // back across a batch from the end
+    EXPECT_EQ(t->Str("NOMBRE"), "Nº40 ñandú");
+    int n = 0;
+    for (t->GoTop(); !t->Eof(); t->Skip(), ++n) {
+        const int c = int(t->Num("CODIGO").toLongLong());
+        EXPECT_EQ(t->Str("NOMBRE"), QStringLiteral("Nº%1 ñandú").arg(c));
+        EXPECT_EQ(t->Num("MONTO"), Decimal::fromScaled(c * 101 * (c % 3 == 0 ? 2 : 1), 2)) << c;
+        EXPECT_EQ(t->Date("FECHA"), QDate(2026, 1, 1).addDays(c));
+        EXPECT_EQ(t->Log("ACTIVO"), c % 2 == 0);
+        EXPECT_EQ(t->CurrentKey(), key("A", c));
+    }
+    EXPECT_EQ(n, 40);
+}
+
 TEST_P(EngineContract, WritesRereadAfterChangesOfOtherAreas) {
     TableRef a(nullptr, "CODES", "CODES1");
     TableRef b(nullptr, "CODES", "CODES1");

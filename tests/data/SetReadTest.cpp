@@ -199,6 +199,29 @@ TEST_P(SetReadContract, GroupsCountAndSumExactlyPerKeyPrefix) {
     EXPECT_EQ(groups[2].key, uc("A", "C3"));
     EXPECT_EQ(groups[2].sums[0].toString(2), "2.67");
 
+    // Groups of whole fields and of parts of fields, within prefixes and ranges.
+    struct Case {
+        QString top, bottom;
+        int width;
+        QString expected;  // key=count:sum;...
+    };
+    const Case cases[] = {
+        {QString(), QString(), 15, u("A") + "=5:2.97;" + u("B") + "=1:1.00"},
+        {u("A") + "C", u("A") + "C", 21,
+         uc("A", "C1") + "=2:0.30;" + uc("A", "C2") + "=2:0.00;" + uc("A", "C3") + "=1:2.67"},
+        {uc("A", "C2"), u("B"), 21,
+         uc("A", "C2") + "=2:0.00;" + uc("A", "C3") + "=1:2.67;" + uc("B", "C1") + "=1:1.00"},
+        {u("A"), u("A"), 16, u("A") + "C=5:2.97"},
+    };
+    for (const Case& c : cases) {
+        SetRead r("MOVS", "MOVS1");
+        if (!c.top.isEmpty()) r.scope(c.top, c.bottom);
+        QStringList got;
+        for (const SetGroup& g : r.groups(c.width, {"MONTO"}))
+            got << QStringLiteral("%1=%2:%3").arg(g.key).arg(g.count).arg(g.sums[0].toString(2));
+        EXPECT_EQ(got.join(u';'), c.expected) << c.top.toStdString() << " " << c.width;
+    }
+
     const SetGroup all = SetRead("MOVS").total({"MONTO", "MONTO"});
     EXPECT_EQ(all.count, 6);
     EXPECT_EQ(all.sums[0].toString(2), "3.97");

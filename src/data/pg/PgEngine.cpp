@@ -125,30 +125,52 @@ class PgSetReader {
 
     std::vector<SetGroup> sums(const SetPlan& plan) {
         const bool grouped = plan.groupWidth > 0;
+        const bool byFields = !plan.groupFields.empty();
+        const int keyCols = byFields ? int(plan.groupFields.size()) : 1;
         const auto& [sql, name] = statement(plan.shape(true), [&] {
             int n = 1;
-            QString cols = grouped ? QStringLiteral("left(_k%1,$%2::int4)").arg(plan.tag).arg(n++)
-                                   : QStringLiteral("''::text");
+            QString cols;
+            QString groupBy;
+            if (byFields) {
+                for (int i = 0; i < keyCols; ++i) {
+                    cols += quoted(def_->fields()[plan.groupFields[i]].name) + u',';
+                    groupBy += QString::number(i + 1) + u',';
+                }
+                cols.chop(1);
+                groupBy.chop(1);
+            } else {
+                cols = grouped ? QStringLiteral("left(_k%1,$%2::int4)").arg(plan.tag).arg(n++)
+                               : QStringLiteral("''::text");
+                groupBy = QStringLiteral("1");
+            }
             cols += QStringLiteral(",count(*)");
             for (int f : plan.sums)
                 cols += QStringLiteral(",coalesce(sum(%1),0)").arg(quoted(def_->fields()[f].name));
             const QString w = where(plan, plan.from ? 1 : 0, n);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                 .arg(cols, table_, w,
-                     grouped ? QStringLiteral(" GROUP BY 1 ORDER BY 1") : QString());
+                     grouped ? QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupBy) : QString());
         });
         PgParams p;
-        if (grouped) p.integer(plan.groupWidth);
+        if (grouped && !byFields) p.integer(plan.groupWidth);
         bind(p, plan, plan.from ? 1 : 0, QString(), 0);
         const PgResult r = conn_->run(name, sql, p);
         std::vector<SetGroup> out;
+        out.reserve(r.rows());
         for (int i = 0; i < r.rows(); ++i) {
             SetGroup g;
-            g.key = r.text(i, 0);
-            g.count = r.integer(i, 1);
+            if (byFields) {
+                g.key.reserve(plan.groupWidth);
+                for (int k = 0; k < keyCols; ++k)
+                    g.key += PADR(r.text(i, k), def_->fields()[plan.groupFields[k]].width);
+            } else {
+                g.key = r.text(i, 0);
+            }
+            g.count = r.integer(i, keyCols);
             for (size_t k = 0; k < plan.sums.size(); ++k) {
                 const int d = def_->fields()[plan.sums[k]].decimals;
-                const Decimal whole = Decimal::parse(r.text(i, 2 + int(k))).value_or(Decimal());
+                const Decimal whole =
+                    Decimal::parse(r.text(i, keyCols + 1 + int(k))).value_or(Decimal());
                 g.sums.push_back((whole * Decimal::fromScaled(1, d)).round(d));
             }
             out.push_back(std::move(g));
@@ -179,8 +201,10 @@ class PgSetReader {
         QString w = QStringLiteral("NOT _deleted");
         const QString k = QStringLiteral("_k%1").arg(plan.tag);
         if (plan.tag >= 0) {
-            w += QStringLiteral(" AND %1>=$%2 AND %1<$%3").arg(k).arg(n).arg(n + 1);
-            n += 2;
+            if (plan.ranged || plan.from) {
+                w += QStringLiteral(" AND %1>=$%2 AND %1<$%3").arg(k).arg(n).arg(n + 1);
+                n += 2;
+            }
             if (position > 0) {
                 w += QStringLiteral(" AND (%1,_recno)%2($%3,$%4::int8)")
                          .arg(k, position == 1 ? QStringLiteral(">=") : QStringLiteral(">"))
@@ -211,7 +235,7 @@ class PgSetReader {
                 const QString s = successor(plan.bottom);
                 if (!s.isEmpty()) hi = s;
             }
-            p.text(lo).text(hi);
+            if (plan.ranged || plan.from) p.text(lo).text(hi);
             if (position == 1) p.text(plan.fromKey).integer(plan.fromRecno);
             if (position == 2) p.text(lastKey).integer(lastRecno);
         } else if (position > 0) {
