@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kovario {
 
@@ -36,6 +37,15 @@ class FitScroll : public QScrollArea {
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         content->installEventFilter(this);
+        // A page that would scroll sideways (say once its vertical bar took
+        // room) widens its window instead, while the work area allows.
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+            if (max > 0 && !fitting_) {
+                fitting_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { fitWidth(); }, Qt::QueuedConnection);
+            }
+        });
     }
     QSize sizeHint() const override {
         const QSize s = widget() ? widget()->sizeHint() : QSize();
@@ -279,30 +289,74 @@ std::vector<Item> grouped(const std::vector<Item>& items, const DialogTemplate& 
     return out;
 }
 
-// Form items in as many columns (up to three) as the height asks for.
+// The starts of columns 2..k of `heights` cut into at most `k` runs in
+// order, so that the tallest run is as low as it can be.
+std::vector<size_t> balancedBreaks(const std::vector<int>& heights, int k) {
+    const size_t n = heights.size();
+    std::vector<int> prefix(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + heights[i];
+    // best[j][i]: the lowest tallest run of the first i items in j runs.
+    constexpr int kNone = std::numeric_limits<int>::max();
+    std::vector<std::vector<int>> best(size_t(k) + 1, std::vector<int>(n + 1, kNone));
+    std::vector<std::vector<size_t>> cut(size_t(k) + 1, std::vector<size_t>(n + 1, 0));
+    best[0][0] = 0;
+    for (size_t j = 1; j <= size_t(k); ++j)
+        for (size_t i = 0; i <= n; ++i)
+            for (size_t c = 0; c <= i; ++c) {
+                if (best[j - 1][c] == kNone) continue;
+                const int tallest = std::max(best[j - 1][c], prefix[i] - prefix[c]);
+                if (tallest < best[j][i]) {
+                    best[j][i] = tallest;
+                    cut[j][i] = c;
+                }
+            }
+    std::vector<size_t> starts;
+    for (size_t j = size_t(k), i = n; j > 1; --j) {
+        i = cut[j][i];
+        if (i > 0 && i < n) starts.insert(starts.begin(), i);
+    }
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+int tallestRun(const std::vector<int>& heights, const std::vector<size_t>& starts) {
+    int tallest = 0, run = 0;
+    for (size_t i = 0, s = 0; i < heights.size(); ++i) {
+        if (s < starts.size() && starts[s] == i) {
+            tallest = std::max(tallest, run);
+            run = 0;
+            ++s;
+        }
+        run += heights[i];
+    }
+    return std::max(tallest, run);
+}
+
+// Form items in the fewest columns (up to three) whose tallest column fits the
+// height, split where the columns come out most even: a tall group is never
+// left alone at the bottom of an overfull column.
 QWidget* formColumns(const std::vector<Item>& items, int availHeight) {
-    int total = 0;
-    for (const Item& it : items) total += heightOf(it);
-    const int columns = std::clamp(int(std::ceil(double(total) / std::max(1, availHeight))), 1, 3);
+    std::vector<int> heights;
+    for (const Item& it : items) heights.push_back(heightOf(it));
+    std::vector<size_t> starts;
+    for (int columns = 1; columns <= 3; ++columns) {
+        starts = balancedBreaks(heights, columns);
+        if (tallestRun(heights, starts) <= availHeight) break;
+    }
     auto* box = new QWidget;
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(24);
-    const int target = (total + columns - 1) / columns;
-    QFormLayout* form = newForm();
-    h->addLayout(form, 1);
-    int used = 0, made = 1;
-    for (const Item& it : items) {
-        const int ih = heightOf(it);
-        if (used > 0 && used + ih > target + 4 && made < columns) {
+    QFormLayout* form = nullptr;
+    for (size_t i = 0, s = 0; i < items.size(); ++i) {
+        if (!form || (s < starts.size() && starts[s] == i)) {
+            if (form) ++s;
             form = newForm();
             h->addLayout(form, 1);
-            used = 0;
-            ++made;
         }
-        addRow(form, it);
-        used += ih;
+        addRow(form, items[i]);
     }
+    if (!form) h->addLayout(newForm(), 1);
     return box;
 }
 

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace kovario {
 
 namespace {
@@ -38,6 +40,9 @@ private:
 };
 
 constexpr int kDefaultRows = 10;
+constexpr int kBarSteps = 1000;
+const QString kMark = QStringLiteral("✓");
+constexpr int kMarkPadding = 14;
 const QString kWidths = QStringLiteral("ANCHOS");
 
 }  // namespace
@@ -80,10 +85,14 @@ GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)
         if (rowAction()) rowAction()(*this, RowAction::Main);
     });
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Three positions: top, somewhere in between, end; the table is never counted.
-    bar_->setRange(0, 2);
-    bar_->setPageStep(1);
-    connect(bar_, &QScrollBar::valueChanged, this, [this](int v) { scrolled(v); });
+    // The bar shows where the current row lies in the scope, estimated from
+    // its key (the table is never counted); its arrows and page clicks move
+    // like the keys, a drag jumps to the place it is dropped at.
+    bar_->setRange(0, kBarSteps);
+    bar_->setSingleStep(1);
+    bar_->setPageStep(kBarSteps / 10);
+    connect(bar_, &QScrollBar::actionTriggered, this, [this](int action) { scrolled(action); });
+    connect(bar_, &QScrollBar::sliderReleased, this, [this] { refresh(); });
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (!browse_) return;
         const int column = section + (browse_->hasMarkColumn() ? 0 : 1);
@@ -150,7 +159,7 @@ void GridView::sizeColumns() {
     const QFontMetrics fm = table_->fontMetrics();
     const int cw = fm.averageCharWidth();
     int col = 0;
-    if (browse_->hasMarkColumn()) table_->setColumnWidth(col++, fm.horizontalAdvance(QStringLiteral("999")) + 12);
+    if (browse_->hasMarkColumn()) ++col;  // sized with its heading on each refresh
     WDBTABLE* t = browse_->table();
     for (const BrowseColumn& c : browse_->columns()) {
         int chars = 12;
@@ -193,18 +202,32 @@ void GridView::refresh() {
     const auto rows = browse_->visibleRows(n);
     const bool marks = browse_->hasMarkColumn();
     QStringList heads = browse_->headings();
-    if (marks) heads.prepend(browse_->markHeading());
+    // The mark column's heading counts the marked rows, blank when none.
+    const QString markCount = marks ? browse_->markHeading().trimmed() : QString();
+    if (marks) heads.prepend(markCount == u"0" ? QString() : markCount);
     table_->setColumnCount(int(heads.size()));
     table_->setHorizontalHeaderLabels(heads);
     if (!sized_ || columns_ != int(heads.size())) {
         columns_ = int(heads.size());
         sizeColumns();
     }
+    if (marks) {
+        // As narrow as its mark, or its count when that is wider.
+        const int mark =
+            std::max(table_->fontMetrics().horizontalAdvance(kMark),
+                     table_->horizontalHeader()->fontMetrics().horizontalAdvance(heads.front()));
+        table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+        table_->setColumnWidth(0, mark + kMarkPadding);
+    }
     table_->setRowCount(int(rows.size()));
     const auto& palette = browse_->palette();
     for (int r = 0; r < int(rows.size()); ++r) {
         int c = 0;
-        if (marks) table_->setItem(r, c++, new QTableWidgetItem(rows[size_t(r)].marked ? QStringLiteral("✓") : QString()));
+        if (marks) {
+            auto* mark = new QTableWidgetItem(rows[size_t(r)].marked ? kMark : QString());
+            mark->setTextAlignment(Qt::AlignCenter);
+            table_->setItem(r, c++, mark);
+        }
         for (int k = 0; k < int(rows[size_t(r)].cells.size()); ++k, ++c) {
             auto* item = new QTableWidgetItem(rows[size_t(r)].cells[k]);
             const int colour = rows[size_t(r)].colours[size_t(k)];
@@ -226,16 +249,42 @@ void GridView::refresh() {
         table_->selectRow(browse_->currentRow());
     else
         table_->clearSelection();
-    // The middle position: both ends stay reachable by dragging.
-    QSignalBlocker block(bar_);
-    bar_->setValue(1);
+    // A bar being dragged stays under the mouse.
+    if (!bar_->isSliderDown()) {
+        const QSignalBlocker block(bar_);
+        bar_->setValue(int(std::lround(browse_->position() * kBarSteps)));
+    }
     refreshing_ = false;
 }
 
-void GridView::scrolled(int value) {
+void GridView::scrolled(int action) {
     if (!browse_) return;
-    if (value == 0) browse_->goTop();
-    if (value == 2) browse_->goBottom(visibleRows());
+    const int n = visibleRows();
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            browse_->down(n);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            browse_->up(n);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            browse_->pageDown(n);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            browse_->pageUp(n);
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            browse_->goTop();
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            browse_->goBottom(n);
+            break;
+        case QAbstractSlider::SliderMove:
+            browse_->goPosition(double(bar_->sliderPosition()) / kBarSteps, n);
+            break;
+        default:
+            return;
+    }
     refresh();
 }
 

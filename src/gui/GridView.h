@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void scrolled(int value);
+    void scrolled(int action);
     void sizeColumns();
     void saveWidths();
 

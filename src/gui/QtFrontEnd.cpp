@@ -9,6 +9,7 @@
 #include "ProfileIni.h"
 #include "FormLayout.h"
 #include "GridView.h"
+#include "WindowMnemonics.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -239,6 +240,7 @@ public:
                 return MESSAGE_BOX(QStringLiteral("¿Desea salir sin grabar los cambios?"), QStringLiteral("Atención"),
                                    MB_QUESTION_YESNO) == IDYES;
             }));
+            keepWindowMnemonics(w_);
             auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), w_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
             QObject::connect(esc, &QShortcut::activated, w_, [this] {
                 if (QWidget* f = frame()) f->close();

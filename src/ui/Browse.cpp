@@ -14,6 +14,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace kovario {
 
@@ -269,7 +270,36 @@ bool Browse::syncTable() {
     return false;
 }
 
+// The table's current record lies inside the grid's scope.
+bool Browse::inScope() const {
+    const Scope& scope = table_->CurrentScope();
+    const QString key = table_->CurrentKey();
+    return !scope.active || (key.left(scope.top.size()) >= scope.top &&
+                             key.left(scope.bottom.size()) <= scope.bottom);
+}
+
 void Browse::refresh() {
+    bounds_.of.clear();  // writes may have moved the first or last key
+    if (cur_ != 0 && table_->OrdNumber() >= 0 && !curKey_.isEmpty()) {
+        table_->GoTo(cur_);
+        if (!table_->Eof() && table_->CurrentKey() != curKey_ && inScope()) {
+            // The current record's key changed (a new code): it stays current,
+            // on the same line of the window when rows come before it.
+            setCurrent();
+            int back = 0;
+            while (back < curRow_) {
+                table_->Skip(-1);
+                if (table_->Bof()) break;
+                ++back;
+            }
+            if (table_->Bof()) table_->GoTop();
+            top_ = table_->RecNo();
+            topKey_ = table_->CurrentKey();
+            curRow_ = back;
+            repaint();
+            return;
+        }
+    }
     if (cur_ != 0 && !goRow(cur_, curKey_)) {
         // Gone: the nearest row before the end, else the top.
         table_->GoBottom();
@@ -361,6 +391,154 @@ void Browse::goBottom(int visible) {
     top_ = table_->RecNo();
     topKey_ = table_->CurrentKey();
     curRow_ = back;
+}
+
+namespace {
+
+// A key's place between two others, as a number: the characters after the
+// prefix both bounds share are digits of a mixed base. A position where both
+// bounds hold a digit or a blank counts in tens (a blank as a zero, so
+// right-aligned numbers read as numbers); any other position counts in the
+// ordered alphabet of blank, digits and capitals. Enough to place a row.
+constexpr int kKeyDigits = 6;
+const QString kAlphabet = QStringLiteral(" 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+struct KeyScale {
+    qsizetype from = 0;        // length of the shared prefix
+    std::vector<bool> digits;  // per position: counts in tens
+};
+
+bool digitOrBlank(QChar c) {
+    return c == u' ' || (c >= u'0' && c <= u'9');
+}
+
+QChar at(const QString& key, qsizetype i) {
+    return i < key.size() ? key[i] : QChar(u' ');
+}
+
+KeyScale scaleOf(const QString& first, const QString& last) {
+    KeyScale s;
+    while (s.from < first.size() && s.from < last.size() && first[s.from] == last[s.from]) ++s.from;
+    for (int i = 0; i < kKeyDigits; ++i)
+        s.digits.push_back(digitOrBlank(at(first, s.from + i)) &&
+                           digitOrBlank(at(last, s.from + i)));
+    return s;
+}
+
+// The rank of a character in the alphabet: the nearest entry not above it.
+int rankOf(QChar c) {
+    int rank = 0;
+    for (int i = 0; i < int(kAlphabet.size()); ++i)
+        if (kAlphabet[i] <= c) rank = i;
+    return rank;
+}
+
+double keyValue(const KeyScale& s, const QString& key) {
+    double v = 0;
+    for (int i = 0; i < kKeyDigits; ++i) {
+        const QChar c = at(key, s.from + i);
+        if (s.digits[size_t(i)]) {
+            v = v * 10 + (c >= u'0' && c <= u'9' ? c.unicode() - u'0' : c > u'9' ? 9 : 0);
+        } else {
+            v = v * double(kAlphabet.size()) + rankOf(c);
+        }
+    }
+    return v;
+}
+
+// The key text of a value, after the shared prefix of `first`. Leading zeros
+// of a run of digit positions are written as `first` writes them there, so a
+// right-aligned number seeks among its blanks.
+QString keyOfValue(const KeyScale& s, const QString& first, double v) {
+    QString out(kKeyDigits, u' ');
+    for (int i = kKeyDigits - 1; i >= 0; --i) {
+        const int base = s.digits[size_t(i)] ? 10 : int(kAlphabet.size());
+        const int digit = std::clamp(int(std::fmod(v, double(base))), 0, base - 1);
+        out[i] = s.digits[size_t(i)] ? QChar(char16_t(u'0' + digit)) : kAlphabet[digit];
+        v = std::floor(v / base);
+    }
+    bool leading = true;
+    for (int i = 0; i < kKeyDigits; ++i) {
+        if (!s.digits[size_t(i)]) {
+            leading = true;
+            continue;
+        }
+        if (leading && out[i] == u'0' && at(first, s.from + i) == u' ') {
+            out[i] = u' ';
+        } else {
+            leading = false;
+        }
+    }
+    return first.left(s.from) + out;
+}
+
+}  // namespace
+
+const Browse::KeyBounds& Browse::keyBounds() {
+    const Scope& scope = table_->CurrentScope();
+    const QString of = table_->OrdName() + u'\x1f' +
+                       (scope.active ? scope.top + u'\x1f' + scope.bottom : QString()) + u'\x1f' +
+                       QString::number(rowCount_);
+    if (bounds_.of == of && !bounds_.first.isEmpty()) return bounds_;
+    const long long back = table_->RecNo();
+    bounds_ = {of, {}, {}};
+    table_->GoTop();
+    if (!table_->Eof()) {
+        bounds_.first = table_->CurrentKey();
+        table_->GoBottom();
+        bounds_.last = table_->CurrentKey();
+    }
+    if (back > 0) table_->GoTo(back);
+    return bounds_;
+}
+
+double Browse::position() {
+    if (detached_ || cur_ == 0) return 0;
+    if (table_->OrdNumber() < 0) {
+        // Record order: the record number among all of them.
+        const long long last = table_->LastRec();
+        return last > 1 ? std::clamp(double(cur_ - 1) / double(last - 1), 0.0, 1.0) : 0;
+    }
+    const KeyBounds& b = keyBounds();
+    if (b.first.isEmpty() || curKey_ <= b.first) return 0;
+    if (curKey_ >= b.last) return 1;
+    const KeyScale s = scaleOf(b.first, b.last);
+    const double low = keyValue(s, b.first), high = keyValue(s, b.last);
+    if (high <= low) return 0;
+    return std::clamp((keyValue(s, curKey_) - low) / (high - low), 0.0, 1.0);
+}
+
+void Browse::goPosition(double fraction, int visible) {
+    if (detached_) return;
+    if (fraction <= 0) {
+        goTop();
+        return;
+    }
+    if (fraction >= 1) {
+        goBottom(visible);
+        return;
+    }
+    if (table_->OrdNumber() < 0) {
+        const MoveNotice notice(this);
+        // The nearest live record at or after the record number.
+        const long long last = table_->LastRec();
+        table_->GoTo(std::clamp<long long>(1 + std::llround(fraction * double(last - 1)), 1, last));
+        for (long long n = table_->RecNo() + 1; table_->Eof() && n <= last; ++n) table_->GoTo(n);
+        if (table_->Eof()) table_->GoBottom();
+        if (table_->Eof()) return noRow();
+        setCurrent();
+        top_ = cur_;
+        topKey_ = curKey_;
+        curRow_ = 0;
+        return;
+    }
+    const KeyBounds& b = keyBounds();
+    if (b.first.isEmpty()) return;
+    const MoveNotice notice(this);
+    const KeyScale s = scaleOf(b.first, b.last);
+    const double low = keyValue(s, b.first), high = keyValue(s, b.last);
+    const QString key = keyOfValue(s, b.first, std::floor(low + fraction * (high - low)));
+    if (!seekKey(std::max(key, b.first), true)) goBottom(visible);
 }
 
 void Browse::clickRow(int row, int visible) {

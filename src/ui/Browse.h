@@ -111,6 +111,13 @@ public:
     void goBottom(int visible);
     // Makes the row at `row` of the window current (a click).
     void clickRow(int row, int visible);
+    // Where the current row lies in the scope, from 0 (first row) to 1 (last),
+    // estimated from its key between the first and the last keys: the table
+    // is never counted.
+    double position();
+    // Makes the row at about `fraction` of the scope current and the window's
+    // top (a drag of the scroll bar); 0 and 1 are the first and last rows.
+    void goPosition(double fraction, int visible);
     // Runs after each move of the user in the grid (arrows, pages, top,
     // bottom, a click): screens that show the current row elsewhere refresh it.
     std::function<void()> onMove;
@@ -192,6 +199,7 @@ private:
     Value cellValue(int column);
     void searchSaved(const QString& value);
     bool goRow(long long recno, const QString& key);
+    bool inScope() const;
     void setCurrent();
     GridRow readRow();
 
@@ -220,6 +228,12 @@ private:
     std::vector<GridRow> cache_;
     QString curKey_, topKey_;
     int timer_ = 0;
+    // The first and last keys of the order and scope they were read for.
+    struct KeyBounds {
+        QString of, first, last;
+    };
+    const KeyBounds& keyBounds();
+    KeyBounds bounds_;
 };
 
 }  // namespace kovario

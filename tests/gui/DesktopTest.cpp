@@ -4,6 +4,7 @@
 
 #include "Browse.h"
 #include "CatalogScreen.h"
+#include "DialogTemplate.h"
 #include "GridView.h"
 #include "Installation.h"
 #include "MainWindow.h"
@@ -20,13 +21,16 @@
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -155,4 +159,120 @@ TEST_F(Desktop, TheWindowsMenuListsTheOpenWindows) {
     for (QAction* a : windows->actions()) texts << a->text();
     const QString caption = lastSub(window->mdi())->windowTitle();
     EXPECT_TRUE(texts.contains(QStringLiteral("&1 ") + caption)) << texts.join(u',').toStdString();
+}
+
+namespace {
+
+// The code shown in the grid's current row.
+QString currentCode(GridView* grid) {
+    QTableWidget* t = grid->table();
+    const auto rows = t->selectionModel()->selectedRows(1);
+    return rows.isEmpty() ? QString() : t->item(rows.front().row(), 1)->text().trimmed();
+}
+
+QScrollBar* rowBar(GridView* grid) {
+    return grid->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+TEST_F(Desktop, TheScrollBarShowsWhereTheRowLiesAndADragJumpsThere) {
+    GridView* grid = openProducts();
+    ASSERT_NE(grid, nullptr);
+    QScrollBar* bar = rowBar(grid);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    EXPECT_EQ(currentCode(grid), QStringLiteral("1000"));
+    // Dragged to the middle and let go: the row near the middle of the codes
+    // is current, at the window's top, and the bar stays about there.
+    bar->setSliderDown(true);
+    bar->setSliderPosition((bar->minimum() + bar->maximum()) / 2);
+    bar->setSliderDown(false);
+    const int code = currentCode(grid).toInt();
+    EXPECT_NEAR(code, 1150, 5);
+    EXPECT_EQ(grid->table()->selectionModel()->selectedRows().front().row(), 0);
+    EXPECT_NEAR(bar->value(), (bar->minimum() + bar->maximum()) / 2, bar->maximum() / 50);
+    // Its arrows move one row; its ends are the first and the last rows.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(currentCode(grid).toInt(), code + 1);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(currentCode(grid), QStringLiteral("1299"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(currentCode(grid), QStringLiteral("1298"));
+    grid->typeKey(Qt::Key_Home, QString());
+    EXPECT_EQ(bar->value(), bar->minimum());
+}
+
+TEST_F(Desktop, ARowWhoseCodeChangedStaysCurrentAndVisible) {
+    // New codes that sort after the rows, before them, and among them.
+    for (const char* newCode : {"9000", "0001", "1100X"}) {
+        SCOPED_TRACE(newCode);
+        GridView* grid = openProducts();
+        ASSERT_NE(grid, nullptr);
+        for (int i = 0; i < 4; ++i) grid->typeKey(Qt::Key_Down, QString());
+        const QString before = currentCode(grid);
+        const long long recno = grid->browse()->currentRecno();
+        onDialog(QStringLiteral("MODIPROD_TS"), [&](Form& f) {
+            f.setText(500, QString::fromLatin1(newCode));
+            f.press(IDOK);
+        });
+        grid->typeKey(Qt::Key_Return, QString());  // the grid's main operation: "Modificar"
+        QApplication::processEvents();
+        EXPECT_EQ(grid->browse()->currentRecno(), recno);
+        EXPECT_EQ(currentCode(grid), QString::fromLatin1(newCode));
+        // Where rows come before it, on the line it was on.
+        EXPECT_EQ(grid->table()->selectionModel()->selectedRows().front().row(),
+                  newCode[0] == '0' ? 0 : 4);
+        // Back to the old code for the next case.
+        onDialog(QStringLiteral("MODIPROD_TS"), [&](Form& f) {
+            f.setText(500, before);
+            f.press(IDOK);
+        });
+        grid->typeKey(Qt::Key_Return, QString());
+        QApplication::processEvents();
+        EXPECT_EQ(currentCode(grid), before);
+        closeAllScreens();
+    }
+}
+
+TEST_F(Desktop, AWindowsMnemonicWinsOverTheMenuBarsWhileItHasTheFocus) {
+    // "&Archivo" on the menu bar and "&Aplicar" on the window share Alt+A.
+    ASSERT_TRUE(window->menuBar()->actions().front()->text().startsWith(QStringLiteral("&A")));
+    const auto t =
+        parseDialogTemplate(QStringLiteral("PRUEBA_ALT"),
+                            QStringLiteral("caption \"Prueba\"\n"
+                                           "label \"Código:\"\nedit 500 width=10\n"
+                                           "button 300 \"&Aplicar\"\nbutton 2 \"Salir\"\n"));
+    ASSERT_TRUE(t.has_value());
+    struct Pressed : FormHandler {
+        int id = 0;
+        bool command(Form&, int which) override {
+            id = which;
+            return true;
+        }
+    } handler;
+    auto form = fe.openWindow(*t, handler);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    auto* edit = lastSub(window->mdi())->findChild<QLineEdit*>(QStringLiteral("500"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit)
+        << (QApplication::activeWindow() ? "active" : "no active window");
+    QTest::keyClick(edit, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(handler.id, 300);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // no menu opened
+    // With the focus outside any window the menu bar keeps its letter.
+    handler.id = 0;
+    window->menuBar()->setFocus();
+    QTest::keyClick(window->menuBar(), Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(handler.id, 0);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    form.reset();
 }

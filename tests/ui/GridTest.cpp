@@ -174,3 +174,61 @@ TEST_F(ScreenSettings, ReadFromTheSystemRecordWhenAFrontEndStarts) {
         EXPECT_TRUE(UiGlobals::get().dialogFont.isEmpty());
     }
 }
+
+// The scroll bar's estimate: where the current row lies, read from its key,
+// and the row a drag to a fraction lands on, for right-aligned numbers,
+// zero-padded codes and names; rows are spread evenly along each key.
+TEST_F(GridFixture, ThePositionIsEstimatedFromTheKeyAndAFractionSeeksItsRow) {
+    Catalogue cat;
+    cat.table("T_POS", "test")
+        .c("NEGOCIO", 15)
+        .n("NUM", 6)
+        .c("CODIGO", 6)
+        .c("NOMBRE", 10)
+        .tag("T_POS1", "NEGOCIO+STR(NUM,6)")
+        .tag("T_POS2", "NEGOCIO+CODIGO")
+        .tag("T_POS3", "NEGOCIO+NOMBRE");
+    Installation::createTables(*session, cat);
+    constexpr int kRows = 200;
+    {
+        Transaction tx;
+        for (int i = 0; i < kRows; ++i) {
+            const QString name =
+                QString(QChar(u'A' + i / 8)) + QChar(u'A' + (i % 8) * 3) + QStringLiteral("LVAREZ");
+            addRow("T_POS", {{"NEGOCIO", "01"},
+                             {"NUM", Decimal(qint64(5 + i * 7))},
+                             {"CODIGO", QStringLiteral("%1").arg(i * 13, 6, 10, QChar(u'0'))},
+                             {"NOMBRE", name}});
+        }
+        addRow("T_POS", {{"NEGOCIO", "02"},
+                         {"NUM", Decimal(qint64(1))},
+                         {"CODIGO", "999999"},
+                         {"NOMBRE", "ZZZ"}});
+        tx.commit();
+    }
+    for (const char* tag : {"T_POS1", "T_POS2", "T_POS3"}) {
+        SCOPED_TRACE(tag);
+        TableRef t(this, "T_POS");
+        Browse b(t.get());
+        b.AGREGARCOL("Num", "NUM");
+        BrowseOptions o;
+        o.sortable = {{1, tag}};
+        o.scopeLow = PADR("01", 15);
+        b.BROWMARKS(o);
+        EXPECT_EQ(b.position(), 0.0);
+        for (const double f : {0.1, 0.5, 0.9}) {
+            b.goPosition(f, 10);
+            ASSERT_NE(b.currentRecno(), 0);
+            const double rank = double(b.currentRecno() - 1) / (kRows - 1);
+            EXPECT_NEAR(rank, f, 0.06) << f;
+            EXPECT_NEAR(b.position(), f, 0.06) << f;
+            EXPECT_EQ(b.currentRow(), 0);  // the row lands at the window's top
+        }
+        // The ends are the scope's first and last rows; the other unit stays out.
+        b.goPosition(1, 10);
+        EXPECT_EQ(b.currentRecno(), kRows);
+        EXPECT_EQ(b.position(), 1.0);
+        b.goPosition(0, 10);
+        EXPECT_EQ(b.currentRecno(), 1);
+    }
+}

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "CatalogScreen.h"
 #include "DataError.h"
+#include "FocusStyle.h"
 #include "FrontEnd.h"
 #include "Gallery.h"
 #include "Installation.h"
@@ -60,26 +61,42 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("kovario"));
     app.setApplicationVersion(QStringLiteral(KOVARIO_VERSION));
     installSpanish(app);
+    installFocusStyle(app);
     QStringList args = app.arguments();
     QString homeArg;
     if (const int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size())
         homeArg = args[i + 1];
     installServerEngine();
     QtFrontEnd fe;
+    // A message for the user: on the terminal, and in a box unless the
+    // gallery draws offscreen (nobody could answer the box there).
+    auto tell = [&gallery](const QString& title, const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        if (gallery.isEmpty()) QMessageBox::critical(nullptr, title, text);
+    };
+    const QString home = Installation::resolveHome(homeArg, QCoreApplication::applicationDirPath());
+    if (!Installation::exists(home)) {
+        // Nothing is created here: an installation is made by kovario-admin.
+        tell(
+            QStringLiteral("Error"),
+            QStringLiteral(
+                "No hay una instalación en %1\nSe crea con kovario-admin init o kovario-admin demo")
+                .arg(QDir::toNativeSeparators(home)));
+        return 2;
+    }
     std::unique_ptr<DataSession> session;
     try {
-        session = Installation::open(
-            Installation::resolveHome(homeArg, QCoreApplication::applicationDirPath()));
+        session = Installation::open(home);
     } catch (const ServerUnreachable& e) {
         // Nothing opens without the server: its message and the end.
         std::fprintf(stderr, "%s\n%s\n", qPrintable(QString(e.message()).replace(u'\r', u'\n')),
                      qPrintable(e.detail()));
-        QMessageBox::critical(nullptr, QStringLiteral("Atención"),
-                              QString(e.message()).replace(u'\r', u'\n'));
+        if (gallery.isEmpty())
+            QMessageBox::critical(nullptr, QStringLiteral("Atención"),
+                                  QString(e.message()).replace(u'\r', u'\n'));
         return 1;
     } catch (const DataError& e) {
-        std::fprintf(stderr, "Error: %s\n", qPrintable(e.message()));
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), e.message());
+        tell(QStringLiteral("Error"), e.message());
         return 1;
     }
     session->setUi(&fe);
@@ -106,7 +123,16 @@ int main(int argc, char** argv) {
         session->XU_COMP = s.XU_COMP;
         session->XUSER_ABREVIA = s.XUSER_ABREVIA;
         RELOAD_TRADUCT();
-        const int n = writeGallery(gallery, fe);
+        int n = 0;
+        try {
+            n = writeGallery(gallery, fe);
+        } catch (const DataError& e) {
+            // An installation of an older or damaged kind: said, not a crash.
+            std::fprintf(stderr, "Error: %s\n", qPrintable(e.message()));
+            closeAllScreens();
+            session->setUi(nullptr);
+            return 1;
+        }
         if (n < 0) {
             std::fprintf(stderr, "No se pudo escribir en %s\n", qPrintable(gallery));
             return 1;
