@@ -1,5 +1,6 @@
 #include "FormLayout.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -242,6 +243,11 @@ QFormLayout* newForm() {
     f->setRowWrapPolicy(QFormLayout::DontWrapRows);
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The style's own spacing: a form inside the columns' row would otherwise
+    // take that row's wide gap between its lines and between label and field.
+    const QStyle* style = QApplication::style();
+    f->setVerticalSpacing(style->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    f->setHorizontalSpacing(style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     return f;
 }
 

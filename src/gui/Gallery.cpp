@@ -69,7 +69,9 @@ class Gallery {
         prefix_ = QStringLiteral("dialogo_") + name;
         NoOp handler;
         fe_.runModal(*t, handler, [&](Form& f) {
-            // Shown, not yet modal: the picture is taken before its loop runs.
+            // Shown, not yet modal: the picture is taken before its loop runs,
+            // once the window has fitted itself to its content.
+            settle();
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == t->name && w->isVisible())
                     save(w, prefix_, t->caption.isEmpty() ? name : t->caption,
