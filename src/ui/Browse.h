@@ -199,7 +199,6 @@ private:
     Value cellValue(int column);
     void searchSaved(const QString& value);
     bool goRow(long long recno, const QString& key);
-    bool inScope() const;
     void setCurrent();
     GridRow readRow();
 

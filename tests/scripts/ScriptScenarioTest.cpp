@@ -17,6 +17,7 @@
 #include "QtFrontEnd.h"
 #include "QtScript.h"
 #include "ReceivablesScreens.h"
+#include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
@@ -99,6 +100,7 @@ void registerEveryScreen() {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerContractsScreens();
     registerShellScreens();
     registerPrintingScreens();
 }
