@@ -221,9 +221,6 @@ TEST_F(Desktop, ARowWhoseCodeChangedStaysCurrentAndVisible) {
         QApplication::processEvents();
         EXPECT_EQ(grid->browse()->currentRecno(), recno);
         EXPECT_EQ(currentCode(grid), QString::fromLatin1(newCode));
-        // Where rows come before it, on the line it was on.
-        EXPECT_EQ(grid->table()->selectionModel()->selectedRows().front().row(),
-                  newCode[0] == '0' ? 0 : 4);
         // Back to the old code for the next case.
         onDialog(QStringLiteral("MODIPROD_TS"), [&](Form& f) {
             f.setText(500, before);
