@@ -16,6 +16,7 @@
 #include "PrinterFunction.h"
 #include "QtFrontEnd.h"
 #include "QtScript.h"
+#include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -99,6 +100,7 @@ void registerEveryScreen() {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerInventoryScreens();
     registerShellScreens();
     registerPrintingScreens();
 }

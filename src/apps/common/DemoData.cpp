@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "DemoBitmaps.h"
+#include "InventoryDemo.h"
 #include "LeadsDemo.h"
 #include "MarketingDemo.h"
 #include "ReceivablesDemo.h"
@@ -54,6 +55,9 @@ void fillDemoData(DataSession& session, const QString& password) {
     START_TXT_SEARCH(session);
     fillMarketingDemo(QStringLiteral("01"));
     fillLeadsDemo(QStringLiteral("01"));
+    fillInventoryDemo(QStringLiteral("01"));
+    // Last: the yearly rows and movements of the contracts made above.
+    fillInventoryContractsDemo(QStringLiteral("01"));
 }
 
 }  // namespace kovario

@@ -10,6 +10,7 @@
 #include "PageModel.h"
 #include "PredetScreen.h"
 #include "PrinterFunction.h"
+#include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -116,6 +117,7 @@ int runScript(DataSession& session, const QString& text) {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerInventoryScreens();
     registerShellScreens();
     registerPrintingScreens();
     installUsersPrinters();

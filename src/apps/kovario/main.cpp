@@ -15,6 +15,7 @@
 #include "UsersPrint.h"
 #include "PrintRender.h"
 #include "QtFrontEnd.h"
+#include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerInventoryScreens();
     registerPrintingScreens();
     installUsersPrinters();
     installQtPrintServices();
