@@ -516,10 +516,9 @@ bool RECALCULA_VENDIDOS(const void* owner, const QString& negocio, bool forzar) 
 }
 
 QString CLAVE_SEMANA(const QString& typed) {
-    const QString t = typed.trimmed();
     bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok && n > 0 ? PADL(QString::number(n), 4) : PADL(t, 4);
+    const int n = typed.trimmed().toInt(&ok);
+    return ok && n > 0 && n <= 9999 ? PADL(QString::number(n), 4) : QString();
 }
 
 void CREA_SEMANAS(const void* owner, const QString& negocio) {
@@ -555,9 +554,9 @@ bool GRABA_SEMANA(const void* owner, const QString& negocio, const QString& ante
                   const QString& semana, const QString& tipSemana) {
     const QString u = U(negocio);
     const QString clave = CLAVE_SEMANA(semana);
-    if (clave.trimmed().isEmpty()) {
-        MESSAGE_BOX(QStringLiteral("Debe digitar el Número de Semana"), QStringLiteral("Error"),
-                    MB_ERROR);
+    if (clave.isEmpty()) {
+        MESSAGE_BOX(QStringLiteral("Debe digitar el Número de Semana (un número de 1 a 9999)"),
+                    QStringLiteral("Error"), MB_ERROR);
         return false;
     }
     const bool adding = anterior.trimmed().isEmpty();
@@ -565,8 +564,13 @@ bool GRABA_SEMANA(const void* owner, const QString& negocio, const QString& ante
     try {
         Transaction tx(0, 2, true);
         TableRef t(owner, "SEMANAS", "SEMANAS");
-        const bool existe = t->Seek(u + clave);
-        if (existe && (adding || t->Str("SEMANA") != CLAVE_SEMANA(anterior).trimmed())) {
+        long long propia = 0;
+        if (!adding) {
+            if (CLAVE_SEMANA(anterior).isEmpty() || !t->Seek(u + CLAVE_SEMANA(anterior)))
+                return false;
+            propia = t->RecNo();
+        }
+        if (t->Seek(u + clave) && t->RecNo() != propia) {
             duplicada = true;
         } else {
             QString viejo;
@@ -574,7 +578,8 @@ bool GRABA_SEMANA(const void* owner, const QString& negocio, const QString& ante
                 if (!ADD_NEW_REC(t.get())) return false;
                 t->FieldPut("NEGOCIO", u);
             } else {
-                if (!t->Seek(u + CLAVE_SEMANA(anterior)) || !LOCK_FOR_MODIFY(t.get())) return false;
+                t->GoTo(propia);
+                if (t->Eof() || !LOCK_FOR_MODIFY(t.get())) return false;
                 viejo = t->Str("TIP_SEMANA");
             }
             t->FieldPut("SEMANA", clave);
@@ -603,7 +608,8 @@ bool BORRA_SEMANA(const void* owner, const QString& negocio, const QString& sema
     try {
         Transaction tx(0, 2, true);
         TableRef t(owner, "SEMANAS", "SEMANAS");
-        if (!t->Seek(u + CLAVE_SEMANA(semana)) || !LOCK_FOR_MODIFY(t.get())) return false;
+        const QString clave = CLAVE_SEMANA(semana);
+        if (clave.isEmpty() || !t->Seek(u + clave) || !LOCK_FOR_MODIFY(t.get())) return false;
         const QString tipo = t->Str("TIP_SEMANA");
         t->Delete();
         UNLOCK_FOR_MODIFY(t.get());

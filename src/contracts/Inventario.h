@@ -67,7 +67,8 @@ bool GRABA_SEMANA(const void* owner, const QString& negocio, const QString& ante
 bool BORRA_SEMANA(const void* owner, const QString& negocio, const QString& semana);
 // Creates weeks 1 to 50 without type when the unit has none.
 void CREA_SEMANAS(const void* owner, const QString& negocio);
-// A typed week number as stored: digits right-aligned in 4 characters.
+// A typed week number as stored: digits right-aligned in 4 characters; empty
+// when the text is no number from 1 to 9999.
 QString CLAVE_SEMANA(const QString& typed);
 
 // Makes a DET_SEMA row for every room type and week type pair of the unit that

@@ -78,7 +78,7 @@ class InventoryTest : public ::testing::TestWithParam<QString> {
         all.insert(all.end(), fields.begin(), fields.end());
         addRow("ENC_RCI", all);
     }
-    void concept(const QString& code, int tipo, int aplica, const QString& serial = "MOV") {
+    void concepto(const QString& code, int tipo, int aplica, const QString& serial = "MOV") {
         addRow("CONC_RCI", {{"NEGOCIO", kUnit},
                             {"CODIGO", code},
                             {"DESCRIP", "Concepto " + code},

@@ -17,9 +17,9 @@ class Puntos : public InventoryTest {
         if (!inst) return;
         addRow("SERIALES",
                {{"NEGOCIO", kUnit}, {"CODIGO", "MOV"}, {"PREFIJO", "M"}, {"INDENT", 4}});
-        concept("AS", 0, 0);  // adds, points contracts
-        concept("UP", 1, 0);  // uses, points contracts
-        concept("UD", 1, 1);  // uses, weeks contracts
+        concepto("AS", 0, 0);  // adds, points contracts
+        concepto("UP", 1, 0);  // uses, points contracts
+        concepto("UD", 1, 1);  // uses, weeks contracts
     }
     // A points contract with its yearly rows (1,000 a year from 01/03/2024).
     void pointsContract(const QString& code, int anios = 5) {

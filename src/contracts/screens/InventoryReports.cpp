@@ -3,6 +3,7 @@
 #include "FrontEnd.h"
 #include "Inventario.h"
 #include "InventoryScreens.h"
+#include "Picture.h"
 #include "PrinterFunction.h"
 #include "PuntosContrato.h"
 #include "ScreenHelpers.h"
@@ -295,7 +296,7 @@ bool PRINT_SIN_MOVIMIENTOS(PrinterFunction& job, const QString& negocio, const Q
 namespace {
 
 // Asks the report's dates (one date: the cut; two: a range), then prints.
-void report(const QString& negocio, const QString& dialog, bool range,
+void report(const QString& dialog, bool range,
             const std::function<bool(PrinterFunction&, const QDate&, const QDate&)>& print) {
     QDate desde, hasta;
     const int r = DIALOG_BOX(dialog, [&](Form& f, int msg, int id, int) -> int {
@@ -330,7 +331,7 @@ void registerReport(
     std::function<bool(PrinterFunction&, const QString&, const QDate&, const QDate&)> print) {
     REGISTER_SCREEN(QString::fromLatin1(name), id,
                     [dialog, range, print](const QString& negocio) -> std::unique_ptr<WDIAG> {
-                        report(negocio, QString::fromLatin1(dialog), range,
+                        report(QString::fromLatin1(dialog), range,
                                [&](PrinterFunction& job, const QDate& a, const QDate& b) {
                                    return print(job, negocio, a, b);
                                });
