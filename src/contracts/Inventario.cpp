@@ -168,11 +168,11 @@ long long disponibleSemana(const Inventario& inv, const QString& negocio, const 
     return inv.disponible(r, 1, ocupado);
 }
 
-QString valueOf(const QString& table, const QString& tag, const QString& key,
-                const QString& field) {
+Decimal numberOf(const QString& table, const QString& tag, const QString& key,
+                 const QString& field) {
     TableRef t(nullptr, table, tag);
-    if (!t || !t->Seek(key)) return QString();
-    return t->Str(field);
+    if (!t || !t->Seek(key)) return Decimal();
+    return t->Num(field);
 }
 
 }  // namespace
@@ -196,8 +196,7 @@ std::vector<SemanaPedida> SEMANAS_CONTRATO(const QString& negocio, const QString
     if (!c || !c->Seek(u + PADR(contrato, 15))) return out;
     if (c->Num("TIP_CONTRA") != Decimal(1) || c->Num("INACTIVO") != Decimal(0)) return out;
     const bool numeradas =
-        valueOf("PROJ_TS", "PROJ_TS", u + PADR(c->Str("COD_PROJ"), 4), "TIP_SEMANA").trimmed() ==
-        "1";
+        numberOf("PROJ_TS", "PROJ_TS", u + PADR(c->Str("COD_PROJ"), 4), "TIP_SEMANA") == Decimal(1);
     auto add = [&](const QString& r, const QString& w, const QString& s) {
         if (r.trimmed().isEmpty() || (w.trimmed().isEmpty() && s.trimmed().isEmpty())) return;
         out.push_back({r.trimmed(), w.trimmed(), numeradas ? s.trimmed() : QString()});
@@ -259,7 +258,7 @@ QStringList FALTAN_SEMANAS(const void* owner, const QString& negocio, const QStr
 
 bool CHECK_DISPONIBILIDAD(const void* owner, const QString& negocio, const QString& codSa,
                           const std::vector<SemanaPedida>& pedidas, const QString& contrato) {
-    const int ctrl = valueOf("F_SHARE", "F_SHARE", U(negocio), "CTRL_DISPO").toInt();
+    const int ctrl = int(numberOf("F_SHARE", "F_SHARE", U(negocio), "CTRL_DISPO").toLongLong());
     if (ctrl == 0) return true;
     for (const QString& falta : FALTAN_SEMANAS(owner, negocio, codSa, pedidas, contrato)) {
         if (ctrl == 2) {
@@ -360,7 +359,7 @@ Recuento contar(const QString& negocio) {
 
 bool RECALCULA_VENDIDOS(const void* owner, const QString& negocio, bool forzar) {
     const QString u = U(negocio);
-    if (!forzar && valueOf("F_SHARE", "F_SHARE", u, "DO_CALC").trimmed() != "1") return true;
+    if (!forzar && numberOf("F_SHARE", "F_SHARE", u, "DO_CALC") != Decimal(1)) return true;
     const Recuento cuenta = contar(negocio);
     QStringList rooms, tipos, semanas;
     SetRead("ROOM_PTO", "ROOM_PTO").scope(u).fields({"CODIGO"}).forEach([&](const SetRow& r) {

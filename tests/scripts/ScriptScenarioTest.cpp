@@ -18,6 +18,7 @@
 #include "QtScript.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
@@ -101,6 +102,7 @@ void registerEveryScreen() {
     registerReceivablesScreens();
     registerSalesFloorScreens();
     registerInventoryScreens();
+    registerContractsScreens();
     registerShellScreens();
     registerPrintingScreens();
 }

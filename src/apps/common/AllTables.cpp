@@ -1,6 +1,7 @@
 #include "AllTables.h"
 
 #include "CatalogScreen.h"
+#include "ContractsTables.h"
 #include "InventoryTables.h"
 #include "ReceivablesTables.h"
 #include "SalesFloorTables.h"
@@ -17,6 +18,7 @@ Catalogue& declareAllTables() {
         declareServicesTables(cat);
         declareSalesFloorTables(cat);
         declareReceivablesTables(cat);
+        declareContractsTables(cat);
         declareInventoryTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);

@@ -12,6 +12,7 @@
 #include "PrinterFunction.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
@@ -118,6 +119,7 @@ int runScript(DataSession& session, const QString& text) {
     registerReceivablesScreens();
     registerSalesFloorScreens();
     registerInventoryScreens();
+    registerContractsScreens();
     registerShellScreens();
     registerPrintingScreens();
     installUsersPrinters();

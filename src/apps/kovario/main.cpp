@@ -17,6 +17,7 @@
 #include "QtFrontEnd.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "ServicesScreens.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     registerReceivablesScreens();
     registerSalesFloorScreens();
     registerInventoryScreens();
+    registerContractsScreens();
     registerPrintingScreens();
     installUsersPrinters();
     installQtPrintServices();
