@@ -6,6 +6,7 @@
 #include "TableLayer.h"
 #include "Text.h"
 
+#include <QHash>
 #include <vector>
 
 namespace kovario {
@@ -168,6 +169,31 @@ void fillInventoryContractsDemo(const QString& negocio) {
             contratos.push_back({r.Str(0), r.Num(1) != Decimal(1), r.Date(2)});
             return true;
         });
+    // Weeks contracts sold without their week get a villa and a numbered week.
+    {
+        QHash<QString, QString> tipoDe;
+        SetRead("SEMANAS", "SEMANAS")
+            .scope(u)
+            .fields({"SEMANA", "TIP_SEMANA"})
+            .forEach([&](const SetRow& r) {
+                tipoDe.insert(r.Str(0).trimmed(), r.Str(1));
+                return true;
+            });
+        const char* villas[] = {"EST", "V1R", "V2R"};
+        TableRef t(nullptr, "ENC_RCI", "ENC_RCI");
+        int n = 0;
+        for (const Contrato& c : contratos) {
+            if (c.puntos || !t->Seek(u + PADR(c.codigo, 15)) || !t->Str("TIP_ROOM").isEmpty())
+                continue;
+            const QString semana = QString::number(n % 52 + 1);
+            if (!LOCK_FOR_MODIFY(t.get())) continue;
+            t->FieldPut("TIP_ROOM", villas[n % 3]);
+            t->FieldPut("TIP_SEMANA", tipoDe.value(semana));
+            t->FieldPut("DET_SEMA", PADL(semana, 4));
+            UNLOCK_FOR_MODIFY(t.get());
+            ++n;
+        }
+    }
     int i = 0;
     for (const Contrato& c : contratos) {
         if (!REHACE_DET_RCI(nullptr, negocio, c.codigo)) continue;
@@ -180,7 +206,7 @@ void fillInventoryContractsDemo(const QString& negocio) {
         m.valor = c.puntos ? Decimal(300 + (i % 5) * 150) : Decimal(3 + i % 4);
         m.hechoPor = QStringLiteral("Reservaciones");
         m.comentario = QStringLiteral("Estadía de demostración");
-        m.tipoRom = c.puntos ? QStringLiteral("JRS") : QString();
+        m.tipoRom = QStringLiteral("JRS");
         m.ingreso = m.fecha;
         m.salida = m.fecha.addDays(3);
         GRABA_MOVIMIENTO_PTO(nullptr, negocio, m);
