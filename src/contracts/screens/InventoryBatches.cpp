@@ -37,7 +37,7 @@ void recalculoTablas(const QString& negocio) {
     if (MESSAGE_BOX(
             QStringLiteral("Se reconstruirá el detalle de puntos/días de todos los contratos; los "
                            "cambios hechos a mano en sus periodos se perderán.\n¿Desea continuar?"),
-            QStringLiteral("Confirmación"), MB_QUESTION_YESNO) != IDYES)
+            QStringLiteral("Confirmación"), MB_QUESTION_OKCANCEL) != IDOK)
         return;
     QStringList contratos;
     SetRead("ENC_RCI", "ENC_RCI")

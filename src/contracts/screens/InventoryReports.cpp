@@ -295,69 +295,67 @@ bool PRINT_SIN_MOVIMIENTOS(PrinterFunction& job, const QString& negocio, const Q
 
 namespace {
 
-// Asks the report's dates (one date: the cut; two: a range), then prints.
-void report(const QString& dialog, bool range,
-            const std::function<bool(PrinterFunction&, const QDate&, const QDate&)>& print) {
-    QDate desde, hasta;
-    const int r = DIALOG_BOX(dialog, [&](Form& f, int msg, int id, int) -> int {
-        if (msg == WM_INITDIALOG) {
-            const QDate hoy = XDATE();
-            f.setText(500, DTOC(range ? QDate(hoy.year(), hoy.month(), 1) : hoy));
-            if (range) f.setText(501, DTOC(hoy));
-            return 1;
-        }
-        if (msg != WM_COMMAND) return 0;
-        if (id == IDCANCEL) {
-            EndDialog(f, IDCANCEL);
-            return 1;
-        }
-        if (id != IDOK) return 0;
-        desde = CTOD(f.text(500).trimmed());
-        hasta = range ? CTOD(f.text(501).trimmed()) : desde;
-        if (!desde.isValid() || !hasta.isValid() || hasta < desde)
-            return refuse(QStringLiteral("Debe digitar una fecha correcta")), 1;
-        EndDialog(f, IDOK);
-        return 1;
-    });
-    if (r != IDOK) return;
-    PrinterFunction job;
-    if (!job.SETUPPRINTER()) return;
-    print(job, desde, hasta);
-    job.RESETPRINT();
-}
+// A report's window: its dates (one: the cut; two: a range; none), "Imprimir"
+// through the printer dialog, "Salir".
+class ReportScreen : public WDIAG {
+  public:
+    using Print = std::function<bool(PrinterFunction&, const QString&, const QDate&, const QDate&)>;
+    ReportScreen(const QString& negocio, int id, int dates, Print print)
+        : WDIAG(negocio, id), dates_(dates), print_(std::move(print)) {}
 
-void registerReport(
-    const char* name, int id, const char* dialog, bool range,
-    std::function<bool(PrinterFunction&, const QString&, const QDate&, const QDate&)> print) {
+    void BindControls() override {
+        Form& f = *form();
+        const QDate hoy = XDATE();
+        if (dates_ >= 1)
+            f.setText(500, DTOC(dates_ == 2 ? QDate(hoy.year(), hoy.month(), 1) : hoy));
+        if (dates_ == 2) f.setText(501, DTOC(hoy));
+        BIND(IDOK, [this] { imprimir(); });
+        BIND(IDCANCEL, [this] { Terminar(); });
+    }
+
+  private:
+    void imprimir() {
+        Form& f = *form();
+        QDate desde = XDATE(), hasta = desde;
+        if (dates_ >= 1) desde = hasta = CTOD(f.text(500).trimmed());
+        if (dates_ == 2) hasta = CTOD(f.text(501).trimmed());
+        if (!desde.isValid() || !hasta.isValid() || hasta < desde) {
+            refuse(QStringLiteral("Debe digitar una fecha correcta"));
+            return;
+        }
+        PrinterFunction job;
+        if (!job.SETUPPRINTER()) return;
+        print_(job, negocio_, desde, hasta);
+        job.RESETPRINT();
+    }
+
+    int dates_;
+    Print print_;
+};
+
+void registerReport(const char* name, int id, int dates, ReportScreen::Print print) {
     REGISTER_SCREEN(QString::fromLatin1(name), id,
-                    [dialog, range, print](const QString& negocio) -> std::unique_ptr<WDIAG> {
-                        report(QString::fromLatin1(dialog), range,
-                               [&](PrinterFunction& job, const QDate& a, const QDate& b) {
-                                   return print(job, negocio, a, b);
-                               });
-                        return nullptr;
+                    [name, id, dates, print](const QString& negocio) -> std::unique_ptr<WDIAG> {
+                        auto s = std::make_unique<ReportScreen>(negocio, id, dates, print);
+                        s->Init(QString::fromLatin1(name));
+                        return s;
                     });
 }
 
 }  // namespace
 
 void registerInventoryReports() {
-    registerReport("R_C_PTOS", 4721, "R_CORTE", false,
+    registerReport("R_C_PTOS", 4721, 1,
                    [](PrinterFunction& j, const QString& n, const QDate& a, const QDate&) {
                        return PRINT_LISTADO_CONTRATOS(j, n, a);
                    });
-    REGISTER_SCREEN(QStringLiteral("R_PUNTOS"), 4710,
-                    [](const QString& negocio) -> std::unique_ptr<WDIAG> {
-                        RECALCULA_VENDIDOS(nullptr, negocio, false);
-                        PrinterFunction job;
-                        if (job.SETUPPRINTER()) {
-                            PRINT_INVENTARIO_PUNTOS(job, negocio);
-                            job.RESETPRINT();
-                        }
-                        return nullptr;
-                    });
-    registerReport("R_M_PTOS", 4802, "R_FECHAS", true, PRINT_MOVIMIENTOS);
-    registerReport("R_PTO1", 6244, "R_FECHAS", true, PRINT_SIN_MOVIMIENTOS);
+    registerReport("R_PUNTOS", 4710, 0,
+                   [](PrinterFunction& j, const QString& n, const QDate&, const QDate&) {
+                       RECALCULA_VENDIDOS(nullptr, n, false);
+                       return PRINT_INVENTARIO_PUNTOS(j, n);
+                   });
+    registerReport("R_M_PTOS", 4802, 2, PRINT_MOVIMIENTOS);
+    registerReport("R_PTO1", 6244, 2, PRINT_SIN_MOVIMIENTOS);
 }
 
 }  // namespace kovario
