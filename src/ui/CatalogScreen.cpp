@@ -9,6 +9,8 @@
 #include "Text.h"
 #include "WAIT.h"
 
+#include <algorithm>
+
 namespace kovario {
 
 namespace {
@@ -265,10 +267,22 @@ void CATALOGO::carryCode(const QString& oldCode, const QString& newCode) {
     WAIT wait(form());
     wait.PUT_TEXT(QStringLiteral("Un momento por favor..."));
     const QString unit = PADR(negocio_, 15);
+    // References to one table along one tag are walked once: a record that
+    // holds the code in several fields is locked once, all of them change.
+    std::vector<std::pair<const CodeReference*, QStringList>> walks;
     for (const CodeReference& ref : row_.references) {
-        TableRef t(this, ref.table, ref.tag.isEmpty() ? ref.table : ref.tag);
+        auto same = std::find_if(walks.begin(), walks.end(), [&](const auto& w) {
+            return w.first->table == ref.table && w.first->tag == ref.tag;
+        });
+        if (same == walks.end())
+            walks.push_back({&ref, {ref.field}});
+        else
+            same->second << ref.field;
+    }
+    for (const auto& [ref, fields] : walks) {
+        TableRef t(this, ref->table, ref->tag.isEmpty() ? ref->table : ref->tag);
         if (!t) continue;
-        t->SetScope(ref.tag.isEmpty() ? unit : unit + oldCode);
+        t->SetScope(ref->tag.isEmpty() ? unit : unit + oldCode);
         t->GoTop();
         while (!t->Eof()) {
             // The next row is remembered before the current one changes: a
@@ -277,13 +291,16 @@ void CATALOGO::carryCode(const QString& oldCode, const QString& newCode) {
             t->Skip(1);
             const long long next = t->Eof() ? 0 : t->RecNo();
             t->GoTo(current);
-            if (t->Str(ref.field) == oldCode.trimmed()) {
+            QStringList holding;
+            for (const QString& field : fields)
+                if (t->Str(field) == oldCode.trimmed()) holding << field;
+            if (!holding.isEmpty()) {
                 // A row left on the old code would lose its catalogue entry:
                 // the whole rename rolls back instead.
                 if (!LOCK_FOR_MODIFY(t.get()))
                     throw DataError(QStringLiteral("No se pudo bloquear un registro que usa el código; no se cambió "
                                                    "el código"));
-                t->FieldPut(ref.field, newCode);
+                for (const QString& field : holding) t->FieldPut(field, newCode);
                 UNLOCK_FOR_MODIFY(t.get());
             }
             wait.PUT_TEXT(QString(), QString(), QString(), QString(), true);

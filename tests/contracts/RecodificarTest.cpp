@@ -1,6 +1,7 @@
 // Renumbering a contract: every row that carries the code moves in one
 // transaction; documents and later contracts keep the old code.
 
+#include "Catalogue.h"
 #include "ContractsFixture.h"
 #include "DataError.h"
 #include "Recodificar.h"
@@ -78,6 +79,10 @@ class Recodificar : public ContractsTest {
         row("ENC_DIFF", {{"SERIAL", "DF2"}, {"N_DOC", "C1"}});
         row("ENC_DIFF", {{"SERIAL", "DF3"}, {"N_DOC", "C1"}});  // not the contract's: stays
         row("ENC_DTS", {{"DOCUMENTO", "C1"}, {"CLIENTE", "C1"}});
+        // The points movements, once the inventory declares them.
+        if (Catalogue::global().find("AB_E_RCI"))
+            for (const char* m : {"M1", "M2"})
+                row("AB_E_RCI", {{"MOVIMIENTO", m}, {"CONTRATO", "C1"}});
         row("ENC_DTS", {{"DOCUMENTO", "D5"}});
         // Another unit's contract of the same code stays as it is.
         addRow("ENC_RCI", {{"NEGOCIO", "02"}, {"CODIGO", "C1"}});
@@ -101,6 +106,10 @@ TEST_P(Recodificar, MovesEveryRowAndKeepsDocumentsAndLaterContracts) {
     EXPECT_EQ(holding("DET_RCIB", "CONTRATO", "C9"), 2);
     EXPECT_EQ(holding("ACC_TS", "CONTRATO", "C9"), 2);
     EXPECT_EQ(holding("ENC_DIFF", "N_DOC", "C9"), 2);
+    if (Catalogue::global().find("AB_E_RCI")) {
+        EXPECT_EQ(holding("AB_E_RCI", "CONTRATO", "C1"), 0);
+        EXPECT_EQ(holding("AB_E_RCI", "CONTRATO", "C9"), 2);
+    }
     EXPECT_EQ(fieldOf("ENC_RCI", "ENC_RCI", kUnit + PADR("C9", 15), "FACTURA"), "C1");
     // The document, its client and C20's replaced contract keep the old code.
     EXPECT_EQ(holding("ENC_DTS", "DOCUMENTO", "C1"), 1);
