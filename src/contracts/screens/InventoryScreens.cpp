@@ -1,5 +1,7 @@
 #include "InventoryScreens.h"
 
+#include "ContractLinks.h"
+#include "DesgloseScreen.h"
 #include "FieldAids.h"
 #include "InventoryCatalogs.h"
 #include "SetRead.h"
@@ -41,6 +43,13 @@ void registerInventoryScreens() {
     registerInventarioSemanasScreen();
     registerInventoryBatches();
     registerInventoryReports();
+    // The contract list opens these for its current contract.
+    REGISTER_CONTRACT_LINK(
+        QStringLiteral("Modificar Plazos del Contrato"),
+        [](const QString& negocio, const QString& contrato) { OPEN_DESGLOSE(negocio, contrato); });
+    REGISTER_CONTRACT_LINK(
+        QStringLiteral("Historial Movs"),
+        [](const QString& negocio, const QString& contrato) { OPEN_HISTORIAL(negocio, contrato); });
 }
 
 }  // namespace kovario

@@ -24,6 +24,9 @@ void registerInventarioSemanasScreen();
 void registerInventoryBatches();
 void registerInventoryReports();
 
+// "Histórico de Movimientos" of one contract (all of the unit's when blank).
+void OPEN_HISTORIAL(const QString& negocio, const QString& contrato);
+
 // The unit's rows of `table` into a list: description shown, code as cargo.
 void fillCodes(const void* owner, CCOMBOBOX& list, const QString& negocio, const QString& table);
 // The description of a code of `table` (tag named like it); the code when none.

@@ -203,10 +203,13 @@ void recalcular(const QString& negocio) {
 class HIST_RCI : public WDIAG {
   public:
     static constexpr int kScreenId = 4801;
-    explicit HIST_RCI(const QString& negocio) : WDIAG(negocio, kScreenId) {}
+    HIST_RCI(const QString& negocio, const QString& contrato = QString())
+        : WDIAG(negocio, kScreenId), contrato_(contrato.trimmed()) {}
 
     void AbrirBases() override {
-        movs_ = USE(this, QStringLiteral("AB_E_RCI"), QStringLiteral("AB_E_RCI3"));
+        movs_ =
+            USE(this, QStringLiteral("AB_E_RCI"),
+                contrato_.isEmpty() ? QStringLiteral("AB_E_RCI3") : QStringLiteral("AB_E_RCI2"));
     }
     void CerrarBases() override {
         KILLTABLA(movs_);
@@ -254,9 +257,16 @@ class HIST_RCI : public WDIAG {
     }
     void ConfigBrow() override {
         BrowseOptions o;
-        o.sortable = {{1, QStringLiteral("AB_E_RCI")}, {2, QStringLiteral("AB_E_RCI3")}};
-        o.initialSort = 2;
-        o.scopeLow = PADR(negocio_, 15);
+        if (contrato_.isEmpty()) {
+            o.sortable = {{1, QStringLiteral("AB_E_RCI")}, {2, QStringLiteral("AB_E_RCI3")}};
+            o.initialSort = 2;
+            o.scopeLow = PADR(negocio_, 15);
+        } else {
+            // One contract's movements, by date.
+            o.sortable = {{2, QStringLiteral("AB_E_RCI2")}};
+            o.scopeLow = PADR(negocio_, 15) + PADR(contrato_, 15);
+            form()->setCaption(QStringLiteral("Histórico de Movimientos: ") + contrato_);
+        }
         oB_->BROWMARKS(o);
     }
 
@@ -284,11 +294,18 @@ class HIST_RCI : public WDIAG {
         if (oB_->DELETE_CURRENT(QStringLiteral("Desea borrar el Registro?"))) oB_->refresh();
     }
 
+    QString contrato_;
     WDBTABLE* movs_ = nullptr;
     Browse* oB_ = nullptr;
 };
 
 }  // namespace
+
+void OPEN_HISTORIAL(const QString& negocio, const QString& contrato) {
+    auto s = std::make_unique<HIST_RCI>(negocio, contrato);
+    s->Init(QStringLiteral("HIST_RCI"));
+    ADOPT_SCREEN(std::move(s));
+}
 
 void registerMovimientoScreens() {
     REGISTER_SCREEN(QStringLiteral("COMP_PTO"), COMP_PTO::kScreenId,
