@@ -30,6 +30,24 @@ TEST_P(ContractRecord, ProjectSeriesFallBackOnTheParameterRecord) {
     EXPECT_EQ(numOf("ENC_RCI", "ENC_RCI", kUnit + p, "TIP_CONTRA"), 0);
 }
 
+// The billing fields a project leaves blank are read from F_SHARE when used.
+TEST_P(ContractRecord, ProjectSettingsFallBackFieldByField) {
+    setRecord("F_SHARE", "F_SHARE", kUnit,
+              {{"CON_CXC1", "01"}, {"CON_CXC2", "02"}, {"AGENTE_CXC", "AG1"}});
+    setRecord("PROJ_TS", "PROJ_TS", kUnit + "SEMA", {{"CON_CXC2", "09"}});
+    const struct {
+        const char *proj, *field, *value;
+    } cases[] = {
+        {"PTOS", "CON_CXC1", "01"},    {"PTOS", "CON_CXC2", "02"}, {"SEMA", "CON_CXC2", "09"},
+        {"SEMA", "AGENTE_CXC", "AG1"}, {"", "CON_CXC1", "01"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(projectSetting(nullptr, "01", c.proj, c.field), c.value)
+            << c.proj << " " << c.field;
+    EXPECT_EQ(fieldOf("PROJ_TS", "PROJ_TS", kUnit + "PTOS", "CON_CXC1"),
+              "");  // stays blank: follows F_SHARE
+}
+
 TEST_P(ContractRecord, BornStateNamesAndLinks) {
     addRow("ENC_CITA", {{"NEGOCIO", kUnit}, {"NUMERO", "A7"}, {"COD_LEAD", "L3"}});
     NewContract c{.codProj = "PTOS",
