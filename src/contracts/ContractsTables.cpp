@@ -432,7 +432,7 @@ void declareCatalogues(Catalogue& cat) {
         .n("NO_CLAVE", 1)
         .unique("ETAP_RC2", "NEGOCIO+CODIGO");
     // Lists of the project screen whose owners arrive later.
-    coded(cat, "TIPO_PRP", 4, "deferred").c("DESCRIP", 40).unique("TIPO_PRP", "NEGOCIO+CODIGO");
+    coded(cat, "TIPO_PRP", 4, "deferred").c("DESCRIP", 40).n("TOT_PUNTOS", 14).unique("TIPO_PRP", "NEGOCIO+CODIGO");
     coded(cat, "TIPO_DIF", 4, "deferred").c("DESCRIP", 40).unique("TIPO_DIF", "NEGOCIO+CODIGO");
     if (!cat.find(QStringLiteral("E_TMPLTS")))
         coded(cat, "E_TMPLTS", 15, "receivables")
@@ -518,6 +518,7 @@ void declareParameters(Catalogue& cat) {
         .c("ROT_OTROS1", 20)
         .c("ROT_OTROS2", 20)
         .n("DO_CALC", 1)
+        .n("TOT_PUNTOS", 14)
         .n("XML_MANT", 1);
     // The sales floor's own: the sales room and its boards.
     p.n("MAX_EN_SAL", 4).n("MRCY_X_PC", 1).c("DAY_ROT2", 30);

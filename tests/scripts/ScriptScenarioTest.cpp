@@ -16,6 +16,7 @@
 #include "PrinterFunction.h"
 #include "QtFrontEnd.h"
 #include "QtScript.h"
+#include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
@@ -100,6 +101,7 @@ void registerEveryScreen() {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerInventoryScreens();
     registerContractsScreens();
     registerShellScreens();
     registerPrintingScreens();

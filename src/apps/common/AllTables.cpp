@@ -2,6 +2,7 @@
 
 #include "CatalogScreen.h"
 #include "ContractsTables.h"
+#include "InventoryTables.h"
 #include "ReceivablesTables.h"
 #include "SalesFloorTables.h"
 #include "ServicesTables.h"
@@ -18,6 +19,7 @@ Catalogue& declareAllTables() {
         declareSalesFloorTables(cat);
         declareReceivablesTables(cat);
         declareContractsTables(cat);
+        declareInventoryTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);
         return true;

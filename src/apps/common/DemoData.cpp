@@ -2,6 +2,7 @@
 
 #include "ContractsDemo.h"
 #include "DemoBitmaps.h"
+#include "InventoryDemo.h"
 #include "LeadsDemo.h"
 #include "MarketingDemo.h"
 #include "ReceivablesDemo.h"
@@ -55,7 +56,10 @@ void fillDemoData(DataSession& session, const QString& password) {
     START_TXT_SEARCH(session);
     fillMarketingDemo(QStringLiteral("01"));
     fillLeadsDemo(QStringLiteral("01"));
+    fillInventoryDemo(QStringLiteral("01"));
     fillContractsDemo(QStringLiteral("01"));
+    // Last: the yearly rows and movements of the contracts made above.
+    fillInventoryContractsDemo(QStringLiteral("01"));
 }
 
 }  // namespace kovario

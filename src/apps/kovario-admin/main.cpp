@@ -10,6 +10,7 @@
 #include "PageModel.h"
 #include "PredetScreen.h"
 #include "PrinterFunction.h"
+#include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
@@ -117,6 +118,7 @@ int runScript(DataSession& session, const QString& text) {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerInventoryScreens();
     registerContractsScreens();
     registerShellScreens();
     registerPrintingScreens();

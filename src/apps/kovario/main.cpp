@@ -16,6 +16,7 @@
 #include "UsersPrint.h"
 #include "PrintRender.h"
 #include "QtFrontEnd.h"
+#include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerInventoryScreens();
     registerContractsScreens();
     registerPrintingScreens();
     installUsersPrinters();
