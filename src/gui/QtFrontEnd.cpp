@@ -185,7 +185,13 @@ public:
             }
             case K::Radio: {
                 auto* r = new QRadioButton(c.text);
-                QObject::connect(r, &QRadioButton::clicked, r, [this] { dirty_ = true; });
+                // A choice is a command too, as for the headless front end:
+                // screens act on it (filters, the forced-exit choices).
+                const int id = c.id;
+                QObject::connect(r, &QRadioButton::clicked, r, [this, id] {
+                    dirty_ = true;
+                    h_.command(*this, id);
+                });
                 if (!radios) radios = new QButtonGroup(w_);
                 radios->addButton(r);
                 widget = r;
