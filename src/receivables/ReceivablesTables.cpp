@@ -197,36 +197,6 @@ void declareClients(Catalogue& cat) {
         cat.table("AGEN_TS", "receivables")
             .c("NEGOCIO", 15).c("CODIGO", 15).c("NOMBRE", 60)
             .unique("AGEN_TS", "NEGOCIO+CODIGO");
-    if (!cat.find(QStringLiteral("PAGO_TS")))
-        cat.table("PAGO_TS", "contracts")
-            .c("NEGOCIO", 15).c("CODIGO", 4).c("DESCRIP", 40).n("N_HILERA", 4).n("REVISAR", 1).n("ES_TARJETA", 1)
-            .c("MAP_TARJ", 4).c("MONEDA", 2)
-            .unique("PAGO_TS", "NEGOCIO+CODIGO");
-}
-
-// The contract fields the client editor copies into the client's contracts,
-// and the codes the catalogue screens carry; the contracts folder owns the
-// table and declares it whole when it arrives.
-void declareContractFields(Catalogue& cat) {
-    if (cat.find(QStringLiteral("ENC_RCI"))) return;
-    auto c = cat.table("ENC_RCI", "contracts");
-    c.c("NEGOCIO", 15).c("CODIGO", 15).c("CLIE_CXC", 15).c("TIPO_ANUL", 4).c("TIP_CONTRA", 4).c("COD_COBRO", 4)
-        .c("COD_COBRA", 4).c("TIPO_FINAN", 4).c("METOD_FINA", 4).c("TIP_COMPRA", 4).c("COD_OCUPA", 4).n("TARJ_PRINC", 1)
-        .n("T_MANTE", 1).n("T_PRIMA", 1).n("T_FINAN", 1);
-    for (int i = 1; i <= 5; ++i) {
-        const QString s = i == 1 ? QString() : QString::number(i);
-        c.c("NUM_TARJ" + s, kSealedCard).c("VENC_TARJ" + s, 5).c(QStringLiteral("NOM_TARJ%1").arg(i), 40)
-            .c("COD_PAGO" + s, 4);
-    }
-    c.n("COBRO_AUT", 1).n("DIA_COBRA", 2);
-    for (int i = 1; i <= 4; ++i) c.c(QStringLiteral("TELEFONO%1").arg(i), 20);
-    c.c("DIRECCION1", 80).c("DIRECCION2", 80).c("EMAIL1", 60).c("EMAIL2", 60)
-        .unique("ENC_RCI", "NEGOCIO+CODIGO")
-        .tag("ENC_RCI52", "NEGOCIO+CLIE_CXC");
-    if (!cat.find(QStringLiteral("F_SHARE")))
-        cat.table("F_SHARE", "contracts")
-            .c("NEGOCIO", 15).n("MOD_TARJE", 1).n("SINC_DAT1", 1).n("SINC_DAT2", 1)
-            .tag("F_SHARE", "NEGOCIO");
 }
 
 }  // namespace
@@ -236,7 +206,6 @@ void declareReceivablesTables(Catalogue& cat) {
     declareMovements(cat);
     declareCatalogues(cat);
     declareClients(cat);
-    declareContractFields(cat);
 }
 
 }  // namespace kovario

@@ -55,7 +55,8 @@ void declareLeads(Catalogue& cat) {
         .c("OPC", 15).n("ESTADO", 1).d("F_ANULA").c("H_ANULA", 8).c("INFO_ANULA", 80).d("F_DISFRUTE")
         .c("H_DISFRUTE", 8).c("INFO_DISF", 80).c("COD_CONTRA", 15).c("COD_RES", 15)
         .tag("DET_LEA4", "NEGOCIO+NUMERO")
-        .tag("DET_LEA24", "NEGOCIO+COD_CITA");
+        .tag("DET_LEA24", "NEGOCIO+COD_CITA")
+        .tag("DET_LEA25", "NEGOCIO+COD_CONTRA");
 
     // Companions and cards of the older lead form; the catalogues consult them.
     cat.table("DET_LEAD", "salesfloor")
@@ -193,8 +194,7 @@ void declareMarketingCatalogues(Catalogue& cat) {
     coded(cat, "QLF_LEAD", 4).c("DESCRIP", 40).n("TIPO", 1).unique("QLF_LEAD", "NEGOCIO+CODIGO");
     for (const char* cla : {"CLA_LEAD", "CLA_LEA2", "CLA_LEA3", "CLA_LEA4", "NOVEN_TS"})
         coded(cat, cla, 4).c("DESCRIP", 40).unique(cla, "NEGOCIO+CODIGO");
-    // Lists of the lead screen.
-    coded(cat, "TS_BUYER", 4).c("DESCRIP", 40).unique("TS_BUYER", "NEGOCIO+CODIGO");
+    // Lists of the lead screen (the buyer types belong to the contracts).
     coded(cat, "PAISES", 4).c("DESCRIP", 40).unique("PAISES", "NEGOCIO+CODIGO");
     cat.table("DET_PAIS", "salesfloor")
         .c("NEGOCIO", 15).c("COD_PAIS", 4).c("CODIGO", 4).c("DESCRIP", 40)
@@ -218,17 +218,6 @@ void declareReferencedTables(Catalogue& cat) {
     coded(cat, "OTRO_COM", 15).c("NOMBRE", 40).n("ACTIVO", 1).unique("OTRO_COM", "NEGOCIO+CODIGO");
 }
 
-// The timeshare parameters of a business unit, with the fields the built
-// folders read so far.
-void declareParameters(Catalogue& cat) {
-    auto p = cat.table("F_SHARE", "contracts");
-    p.c("NEGOCIO", 15).c("SER_LEAD", 15).c("SER_CITA", 15).c("SER_EVENT", 15).c("HORA_INI", 2).c("HORA_FIN", 2)
-        .n("TIPO_HORAS", 1).n("MAX_EN_SAL", 4).n("MRCY_X_PC", 1).c("MON_CONTRA", 2).c("MON_CONVER", 2)
-        .c("DAY_ROT2", 30).n("MOD_TARJE", 1).n("SINC_DAT1", 1).n("SINC_DAT2", 1);
-    for (int i = 1; i <= 8; ++i) p.c(QStringLiteral("ROT_PUES%1").arg(i), 20);
-    p.tag("F_SHARE", "NEGOCIO");
-}
-
 }  // namespace
 
 void declareSalesFloorTables(Catalogue& cat) {
@@ -238,7 +227,6 @@ void declareSalesFloorTables(Catalogue& cat) {
     declareWorkingLists(cat);
     declareMarketingCatalogues(cat);
     declareReferencedTables(cat);
-    declareParameters(cat);
 }
 
 }  // namespace kovario

@@ -95,6 +95,21 @@ void Browse::applySortEntry(bool goTop) {
     }
 }
 
+namespace {
+
+// The record is still visible but its key changed (an edited code moved it).
+bool movedInScope(WDBTABLE& t, long long recno, const QString& key) {
+    if (key.isEmpty()) return false;
+    t.GoTo(recno);
+    if (t.Eof()) return false;
+    const QString now = t.CurrentKey();
+    if (now == key) return false;
+    const Scope& s = t.CurrentScope();
+    return !s.active || (now.left(s.top.size()) >= s.top && now.left(s.bottom.size()) <= s.bottom);
+}
+
+}  // namespace
+
 void Browse::positionAtTop() {
     table_->GoTop();
     curRow_ = 0;
@@ -270,6 +285,33 @@ bool Browse::syncTable() {
 }
 
 void Browse::refresh() {
+    // An edited row that moved along the tag stays current where its new key
+    // puts it, instead of leaving the view: the top stays where it was unless
+    // the row moved above it or far below it.
+    if (cur_ != 0 && movedInScope(*table_, cur_, curKey_)) {
+        setCurrent();
+        const long long moved = cur_;
+        const QString movedKey = curKey_;
+        if (top_ == 0 || !goRow(top_, topKey_))
+            positionAtTop();
+        else
+            setCurrent();
+        top_ = cur_;
+        topKey_ = curKey_;
+        curRow_ = 0;
+        for (; curRow_ < 15 && !table_->Eof() && table_->RecNo() != moved; ++curRow_)
+            table_->Skip(1);
+        if (table_->Eof() || table_->RecNo() != moved) {
+            top_ = moved;
+            topKey_ = movedKey;
+            curRow_ = 0;
+        }
+        cur_ = moved;
+        curKey_ = movedKey;
+        table_->GoTo(moved);
+        repaint();
+        return;
+    }
     if (cur_ != 0 && !goRow(cur_, curKey_)) {
         // Gone: the nearest row before the end, else the top.
         table_->GoBottom();

@@ -78,7 +78,10 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
         case K::Choice: {
             f.clearList(c.id);
             for (const QString& choice : c.choices) f.addListEntry(c.id, choice);
-            f.setListIndex(c.id, row ? int(row->Num(c.field).toScaled(0).value_or(-1)) : 0);
+            if (c.storeText)
+                f.setListIndex(c.id, row ? int(c.choices.indexOf(row->Str(c.field))) : 0);
+            else
+                f.setListIndex(c.id, row ? int(row->Num(c.field).toScaled(0).value_or(-1)) : 0);
             break;
         }
         case K::Lookup: {
@@ -89,7 +92,8 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
             t->SetScope(unit_);
             for (t->GoTop(); !t->Eof(); t->Skip()) {
                 if (c.activeOnly && t->Num(QStringLiteral("ACTIVO")) != Decimal(1)) continue;
-                o->combo->Add(rowTitle(*t.get()), Value(t->Str(QStringLiteral("CODIGO"))));
+                o->combo->Add(rowTitle(*t.get()),
+                              Value(t->Str(c.codeField.isEmpty() ? QStringLiteral("CODIGO") : c.codeField)));
             }
             if (row || !c.noneText.isEmpty()) o->combo->SeekCargo(Value(row ? row->Str(c.field) : QString()));
             break;
@@ -160,7 +164,8 @@ bool CatalogEditorFields::take(const Form& f, const WDBTABLE& table, const QStri
             break;
         }
         case K::Choice:
-            if (const int index = f.listIndex(c.id); index >= 0) values_.emplace_back(c.field, Value(index));
+            if (const int index = f.listIndex(c.id); index >= 0)
+                values_.emplace_back(c.field, c.storeText ? Value(c.choices.value(index)) : Value(index));
             break;
         case K::Lookup:
             // Nothing chosen keeps the stored code.

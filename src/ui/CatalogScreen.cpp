@@ -4,9 +4,12 @@
 #include "Catalogue.h"
 #include "FrontEnd.h"
 #include "Screens.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WAIT.h"
+
+#include <algorithm>
 
 namespace kovario {
 
@@ -61,7 +64,7 @@ std::vector<CatalogRow> makeRows() {
         row("Definición de Tipos de Anulaciones de Contratos", "TI_A_RCI", 5636, "MODITI_A_RCI", "Editar Tipo", 4,
             "Código de TI_A_RCI ya definido...", {contract("TIPO_ANUL")}),
         row("Definición de Tipos de Contratos", "TIP_CONT", 5537, "MODITIP_CONT", "Editar Tipo de Contrato", 4,
-            "Código de TIP_CONT ya definido...", {contract("TIP_CONTRA")}),
+            "Código de TIP_CONT ya definido...", {}),
         row("Definición de Tipos de Cobros", "TIP_COB", 5541, "MODITIP_COB", "Editar Tipo de Cobro", 4,
             "Código de TIP_COB ya definido...", {contract("COD_COBRO")}),
         row("Definición de Agentes Cobradores", "COBRA_TS", 5867, "MODICOBRA_TS", "Editar Tipo de Cobro", 4,
@@ -187,6 +190,10 @@ void CATALOGO::edit(bool adding) {
         if (id != IDOK) return 0;
         if (!checkTyped(f, adding, recno)) return 1;
         const QString code = row_.fixedCode && !adding ? oldCode : PADR(f.text(500).trimmed(), row_.codeWidth);
+        if (!adding && code != oldCode) {
+            const QString held = renameRefusal(oldCode);
+            if (!held.isEmpty()) return refuseInput(held), 1;
+        }
         if (!fields.take(f, *table_, code)) return 1;
         try {
             // The check and the write are one step: the code is checked again
@@ -205,6 +212,11 @@ void CATALOGO::edit(bool adding) {
                     } else {
                         table_->GoTo(recno);
                         if (table_->Eof() || !LOCK_FOR_MODIFY(table_)) return 1;
+                        if (code != oldCode && !(refusal = renameRefusal(oldCode)).isEmpty()) {
+                            UNLOCK_FOR_MODIFY(table_);
+                            tx.commit();  // nothing written
+                            return refuseInput(refusal), 1;
+                        }
                         if (code != oldCode) {
                             carryCode(oldCode, code);
                             table_->FieldPut(QStringLiteral("CODIGO"), code);
@@ -235,15 +247,42 @@ void CATALOGO::edit(bool adding) {
     });
 }
 
+// The message that keeps a code held by the rows of `blockingReferences`.
+QString CATALOGO::renameRefusal(const QString& oldCode) const {
+    const QString unit = PADR(negocio_, 15);
+    for (const CodeReference& ref : row_.blockingReferences) {
+        TableRef t(this, ref.table);
+        if (!t) continue;
+        // One counting statement over the unit's rows (the tag begins with
+        // the business unit), not a walk.
+        SetRead rows(*t.get(), ref.tag.isEmpty() ? ref.table : ref.tag);
+        rows.scope(unit).where(ref.field, SetOp::Eq, Value(oldCode.trimmed()));
+        if (rows.total().count > 0) return row_.blockedMessage;
+    }
+    return QString();
+}
+
 void CATALOGO::carryCode(const QString& oldCode, const QString& newCode) {
     if (row_.references.empty()) return;
     WAIT wait(form());
     wait.PUT_TEXT(QStringLiteral("Un momento por favor..."));
     const QString unit = PADR(negocio_, 15);
+    // References to one table along one tag are walked once: a record that
+    // holds the code in several fields is locked once, all of them change.
+    std::vector<std::pair<const CodeReference*, QStringList>> walks;
     for (const CodeReference& ref : row_.references) {
-        TableRef t(this, ref.table, ref.tag.isEmpty() ? ref.table : ref.tag);
+        auto same = std::find_if(walks.begin(), walks.end(), [&](const auto& w) {
+            return w.first->table == ref.table && w.first->tag == ref.tag;
+        });
+        if (same == walks.end())
+            walks.push_back({&ref, {ref.field}});
+        else
+            same->second << ref.field;
+    }
+    for (const auto& [ref, fields] : walks) {
+        TableRef t(this, ref->table, ref->tag.isEmpty() ? ref->table : ref->tag);
         if (!t) continue;
-        t->SetScope(ref.tag.isEmpty() ? unit : unit + oldCode);
+        t->SetScope(ref->tag.isEmpty() ? unit : unit + oldCode);
         t->GoTop();
         while (!t->Eof()) {
             // The next row is remembered before the current one changes: a
@@ -252,8 +291,16 @@ void CATALOGO::carryCode(const QString& oldCode, const QString& newCode) {
             t->Skip(1);
             const long long next = t->Eof() ? 0 : t->RecNo();
             t->GoTo(current);
-            if (t->Str(ref.field) == oldCode.trimmed() && LOCK_FOR_MODIFY(t.get())) {
-                t->FieldPut(ref.field, newCode);
+            QStringList holding;
+            for (const QString& field : fields)
+                if (t->Str(field) == oldCode.trimmed()) holding << field;
+            if (!holding.isEmpty()) {
+                // A row left on the old code would lose its catalogue entry:
+                // the whole rename rolls back instead.
+                if (!LOCK_FOR_MODIFY(t.get()))
+                    throw DataError(QStringLiteral("No se pudo bloquear un registro que usa el código; no se cambió "
+                                                   "el código"));
+                for (const QString& field : holding) t->FieldPut(field, newCode);
                 UNLOCK_FOR_MODIFY(t.get());
             }
             wait.PUT_TEXT(QString(), QString(), QString(), QString(), true);
@@ -308,7 +355,7 @@ void declareCatalogTables(Catalogue& cat) {
                 .tag(QString::fromLatin1(detail), "NEGOCIO+NUMERO");
     if (!cat.find(QStringLiteral("ENC_RCI")))
         cat.table(QStringLiteral("ENC_RCI"), QStringLiteral("contracts"))
-            .c("NEGOCIO", 15).c("CODIGO", 15).c("TIPO_ANUL", 4).c("TIP_CONTRA", 4).c("COD_COBRO", 4)
+            .c("NEGOCIO", 15).c("CODIGO", 15).c("TIPO_ANUL", 4).c("COD_COBRO", 4)
             .c("COD_COBRA", 4).c("TIPO_FINAN", 4).c("METOD_FINA", 4).c("TIP_COMPRA", 4)
             .unique("ENC_RCI", "NEGOCIO+CODIGO");
     if (!cat.find(QStringLiteral("FAC_RGTS")))

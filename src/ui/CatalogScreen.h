@@ -39,9 +39,11 @@ struct CatalogField {
     Kind kind = Kind::Text;
     QString picture;
     QStringList choices;
+    bool storeText = false;  // Choice: stores the chosen entry's text instead of its position
     QString table, tag;  // tag of business unit + code
     QString message;
     QString noneText;         // Lookup: a first entry that stores blank
+    QString codeField;        // Lookup: the field holding the code, when not CODIGO
     bool activeOnly = false;  // Lookup: only rows whose ACTIVO is 1
     int width = 0;            // Key: the longest key accepted
     std::function<QString(const QString& typed)> hash;
@@ -73,6 +75,10 @@ struct CatalogRow {
     bool fixedCode = false;            // the code cannot change once the row exists (documents carry it)
     bool descriptionRequired = false;  // a blank description is refused
     std::vector<CodeReference> references;
+    // Rows that keep the code (`tag`: one beginning with the business unit):
+    // while one of the unit holds it, the code cannot change (`blockedMessage`).
+    std::vector<CodeReference> blockingReferences;
+    QString blockedMessage;
     std::vector<CatalogField> fields;  // besides 500 (code) and 501 (description)
 };
 
@@ -98,6 +104,7 @@ private:
     void edit(bool adding);
     bool checkTyped(const Form& f, bool adding, long long recno, QString* refusal = nullptr) const;
     void carryCode(const QString& oldCode, const QString& newCode);
+    QString renameRefusal(const QString& oldCode) const;
 
     const CatalogRow& row_;
     WDBTABLE* table_ = nullptr;

@@ -19,6 +19,7 @@
 #include "QtFrontEnd.h"
 #include "QtScript.h"
 #include "ReceivablesScreens.h"
+#include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
@@ -101,6 +102,7 @@ void registerEveryScreen() {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerContractsScreens();
     registerShellScreens();
     registerPrintingScreens();
 }

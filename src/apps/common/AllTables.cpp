@@ -1,6 +1,7 @@
 #include "AllTables.h"
 
 #include "CatalogScreen.h"
+#include "ContractsTables.h"
 #include "ReceivablesTables.h"
 #include "SalesFloorTables.h"
 #include "ServicesTables.h"
@@ -16,6 +17,7 @@ Catalogue& declareAllTables() {
         declareServicesTables(cat);
         declareSalesFloorTables(cat);
         declareReceivablesTables(cat);
+        declareContractsTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);
         return true;

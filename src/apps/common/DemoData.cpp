@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "ContractsDemo.h"
 #include "DemoBitmaps.h"
 #include "LeadsDemo.h"
 #include "MarketingDemo.h"
@@ -54,6 +55,7 @@ void fillDemoData(DataSession& session, const QString& password) {
     START_TXT_SEARCH(session);
     fillMarketingDemo(QStringLiteral("01"));
     fillLeadsDemo(QStringLiteral("01"));
+    fillContractsDemo(QStringLiteral("01"));
 }
 
 }  // namespace kovario

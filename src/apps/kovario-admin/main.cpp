@@ -11,6 +11,7 @@
 #include "PredetScreen.h"
 #include "PrinterFunction.h"
 #include "ReceivablesScreens.h"
+#include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "Script.h"
@@ -116,6 +117,7 @@ int runScript(DataSession& session, const QString& text) {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerContractsScreens();
     registerShellScreens();
     registerPrintingScreens();
     installUsersPrinters();

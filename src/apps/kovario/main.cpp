@@ -16,6 +16,7 @@
 #include "PrintRender.h"
 #include "QtFrontEnd.h"
 #include "ReceivablesScreens.h"
+#include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
 #include "ServicesScreens.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     registerServicesScreens();
     registerReceivablesScreens();
     registerSalesFloorScreens();
+    registerContractsScreens();
     registerPrintingScreens();
     installUsersPrinters();
     installQtPrintServices();

@@ -99,7 +99,13 @@ bool editLine(const QString& negocio, ConverterLine& line) {
             if (const auto picked = pickConverter(negocio)) takeCode(f, *picked);
             return 1;
         }
-        if (code != work.codConver.trimmed() && !takeCode(f, code)) return 1;
+        // A new code brings its description, amount and expiry into the
+        // dialog to be seen first: what was typed beside it is not replaced
+        // unseen in the saved line.
+        if (code != work.codConver.trimmed()) {
+            takeCode(f, code);
+            return 1;
+        }
         const auto monto = typedNumber(f, kMonto);
         const auto pax = typedNumber(f, kPax);
         if (!monto || !pax) {
