@@ -13,6 +13,7 @@ struct State {
     std::optional<QDateTime> workstation;
     std::optional<QDateTime> server;  // set apart from the workstation's
     QString machine;
+    QString user;  // fixed by a script, as the machine's name
     std::mutex m;
 };
 
@@ -73,6 +74,7 @@ void Clock::reset() {
     s.workstation.reset();
     s.server.reset();
     s.machine.clear();
+    s.user.clear();
 }
 
 QString Clock::machineName() {
@@ -87,7 +89,18 @@ void Clock::setMachineName(const QString& name) {
     s.machine = name;
 }
 
+void Clock::setSystemUser(const QString& user) {
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.user = user;
+}
+
 QString Clock::systemUser() {
+    {
+        State& s = state();
+        std::lock_guard lock(s.m);
+        if (!s.user.isEmpty()) return s.user;
+    }
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) {
         if (const passwd* pw = getpwuid(getuid())) user = QString::fromLocal8Bit(pw->pw_name);

@@ -28,7 +28,7 @@ class Clock {
     // Moves both clocks (a real one becomes fixed at its present reading).
     static void advance(qint64 ms);
     static bool isFixed();
-    // Back to the real clocks and the real machine name.
+    // Back to the real clocks and the real machine and user names.
     static void reset();
 
     // The system's own time, never fixed: only for comparing with the times
@@ -39,6 +39,7 @@ class Clock {
     static QString machineName();
     static void setMachineName(const QString& name);
     static QString systemUser();
+    static void setSystemUser(const QString& user);
 };
 
 }  // namespace kovario

@@ -346,6 +346,21 @@ public:
     void setEnabled(int id, bool on) override {
         if (auto* w = widget(id)) w->setEnabled(on);
     }
+    bool isVisible(int id) const override {
+        QWidget* w = widget(id);
+        return w && w_ && !w->isHidden() && w->isVisibleTo(w_);
+    }
+    void setVisible(int id, bool on) override {
+        QWidget* w = widget(id);
+        if (!w || !w_) return;
+        // A field of a form row goes with its label.
+        for (QFormLayout* f : w_->findChildren<QFormLayout*>())
+            if (f->indexOf(w) >= 0) {
+                f->setRowVisible(w, on);
+                return;
+            }
+        w->setVisible(on);
+    }
     bool isChecked(int id) const override {
         auto* b = as<QAbstractButton>(id);
         return b && b->isChecked();
@@ -450,7 +465,8 @@ public:
     bool closed() const override { return closed_; }
     void press(int id) override {
         if (auto* b = as<QAbstractButton>(id)) {
-            b->click();  // does nothing while disabled, as for the user
+            if (!b->isHidden())
+                b->click();  // does nothing while disabled or hidden, as for the user
         } else if (!closed_ && (!w_ || w_->isEnabled())) {
             h_.command(*this, id);
         }

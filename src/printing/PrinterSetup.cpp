@@ -69,10 +69,21 @@ std::optional<PrinterChoice> PRINTER_SETUP(PrinterFunction& job, int kind, bool 
                         QStringLiteral("Impresoras"));
             return 1;
         }
+        // Copies are a whole number from 1 to 999 (the box's three digits).
+        const QString copies = f.text(PSET_COPIES).trimmed();
+        bool whole = !copies.isEmpty() && std::all_of(copies.begin(), copies.end(),
+                                                      [](QChar ch) { return ch.isDigit(); });
+        const int count = whole ? copies.toInt(&whole) : 0;
+        if (!whole || count < 1 || count > 999) {
+            MESSAGE_BOX(QStringLiteral("Debe indicar un número de copias válido (de 1 a 999)"),
+                        QStringLiteral("Impresoras"));
+            f.setFocus(PSET_COPIES);
+            return 1;
+        }
         PrinterChoice c;
         c.output = *output;
         c.printer = selected();
-        c.copies = std::clamp(f.text(PSET_COPIES).trimmed().toInt(), 1, 999);
+        c.copies = count;
         c.grayed = f.isChecked(PSET_GRAYED);
         chosen = c;
         EndDialog(f, IDOK);

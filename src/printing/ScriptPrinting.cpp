@@ -4,6 +4,7 @@
 #include "DataError.h"
 #include "DialogTemplate.h"
 #include "FrontEnd.h"
+#include "PdfText.h"
 #include "PrinterSetup.h"
 #include "SafeFile.h"
 #include "Script.h"
@@ -129,7 +130,7 @@ ScriptPrinting::ScriptPrinting(std::function<void(const QString&)> out)
     ScriptRunner::registerFileReader(QStringLiteral(".XLSX"), readWorkbookText);
     ScriptRunner::registerFileReader(QStringLiteral(".PDF"),
                                      [](const QString& path) -> std::optional<QStringList> {
-                                         const auto text = readTextPdf(path);
+                                         const auto text = readPdfText(path);
                                          if (!text) return std::nullopt;
                                          return text->split(u'\n');
                                      });

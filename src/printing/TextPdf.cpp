@@ -1,7 +1,6 @@
 #include "TextPdf.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <map>
 
 namespace kovario {
@@ -106,55 +105,6 @@ bool writeTextPdf(const PageDocument& doc, const QString& path) {
            " /Creator (KOVARIO) >> >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(out) == out.size();
-}
-
-std::optional<QString> readTextPdf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray data = f.readAll();
-    if (!data.startsWith("%PDF")) return std::nullopt;
-    // Each page's content stream: "BT /Fn size Tf 1 0 0 1 x y Tm (text) Tj ET".
-    static const QRegularExpression streamRe(QStringLiteral("stream\\n(.*?)endstream"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression textRe(
-        QStringLiteral("1 0 0 1 (-?[0-9.]+) (-?[0-9.]+) Tm \\(((?:\\\\.|[^\\\\)])*)\\) Tj"));
-    const QString latin = QString::fromLatin1(data);
-    QStringList pages;
-    bool anyText = false;
-    for (auto s = streamRe.globalMatch(latin); s.hasNext();) {
-        const QString content = s.next().captured(1);
-        // Lines from the top, texts by their left edge on a grid of 6 points.
-        std::map<long long, std::vector<std::pair<int, QString>>, std::greater<>> rows;
-        for (auto t = textRe.globalMatch(content); t.hasNext();) {
-            const auto m = t.next();
-            QString text;
-            const QString raw = m.captured(3);
-            for (int i = 0; i < raw.size(); ++i)
-                text += raw[i] == u'\\' && i + 1 < raw.size() ? raw[++i] : raw[i];
-            const int col = std::max(0, int(std::lround((m.captured(1).toDouble() - 18) / 6.0)));
-            rows[std::llround(m.captured(2).toDouble() * 10)].push_back({col, text});
-            anyText = true;
-        }
-        QStringList lines;
-        for (auto& [y, row] : rows) {
-            (void)y;
-            std::stable_sort(row.begin(), row.end(),
-                             [](auto& a, auto& b) { return a.first < b.first; });
-            QString line;
-            for (const auto& [col, text] : row) {
-                if (line.size() < col)
-                    line += QString(col - line.size(), u' ');
-                else if (!line.isEmpty() && !line.endsWith(u' '))
-                    line += u' ';
-                line += text;
-            }
-            while (line.endsWith(u' ')) line.chop(1);
-            lines << line;
-        }
-        pages << lines.join(u'\n');
-    }
-    if (!anyText) return std::nullopt;
-    return pages.join(u'\f');
 }
 
 }  // namespace kovario

@@ -589,11 +589,15 @@ bool USUARIOS::saveUser(Form& f, bool adding, long long recno) {
     const QString password = f.text(502).toUpper();
     const QString confirmation = f.text(503).toUpper();
     const bool newPassword = adding || !password.isEmpty() || !confirmation.isEmpty();
-    int userMinimum = f.text(506).trimmed().toInt();
+    // Days per password (4 digits) and minimum length (2 digits): whole numbers, blank is 0.
+    bool minimumOk = true;
+    const QString minimumText = f.text(506).trimmed();
+    const int userMinimum = minimumText.isEmpty() ? 0 : minimumText.toInt(&minimumOk);
+    minimumOk = minimumOk && userMinimum >= 0 && userMinimum <= 99;
     if (newPassword) {
         TableRef neg(nullptr, QStringLiteral("NEGOCIOS"), QStringLiteral("NEGOCIOS"));
         const int unitMinimum = neg->Seek(unit) ? numberOf(*neg.get(), "SIZE_CLAVE") : 0;
-        const int minimum = std::max({unitMinimum, userMinimum, 3});
+        const int minimum = std::max({unitMinimum, minimumOk ? userMinimum : 0, 3});
         if (password.trimmed().size() < minimum) {
             MESSAGE_BOX(QStringLiteral("La Clave debe tener al menos %1 dígitos").arg(minimum),
                         QStringLiteral("ATENCION"), MB_WARNING);
@@ -616,7 +620,9 @@ bool USUARIOS::saveUser(Form& f, bool adding, long long recno) {
     }
     bool daysOk = true;
     const int days = f.text(505).trimmed().isEmpty() ? 0 : f.text(505).trimmed().toInt(&daysOk);
-    if (!daysOk || days < 0 || days > 9999 || userMinimum < 0 || userMinimum > 99) {
+    daysOk = daysOk && days >= 0 && days <= 9999;
+    if (!daysOk || !minimumOk) {
+        // The message names the width of the box at fault.
         MESSAGE_BOX(QStringLiteral("Digite un número entero de hasta %1 dígitos").arg(daysOk ? 2 : 4),
                     QStringLiteral("Error"), MB_ERROR);
         return false;

@@ -54,6 +54,10 @@ public:
     virtual void setEnabled(int id, bool on) = 0;
     virtual bool isChecked(int id) const = 0;
     virtual void setChecked(int id, bool on) = 0;
+    // Shows or hides a control; a hidden one takes no clicks. A control on a
+    // tab page is visible only while its page is the current one.
+    virtual bool isVisible(int id) const = 0;
+    virtual void setVisible(int id, bool on) = 0;
     virtual void setFocus(int id) = 0;
     virtual int focus() const = 0;
 

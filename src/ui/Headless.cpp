@@ -51,6 +51,15 @@ public:
     void setEnabled(int id, bool on) override {
         if (hasControl(id)) controls_[id].enabled = on;
     }
+    bool isVisible(int id) const override {
+        if (!hasControl(id) || get(id).hidden) return false;
+        const ControlDef* c = t_.control(id);
+        // The first page is the current one until another is shown, as in a tab widget.
+        return !c || c->page == 0 || c->page == std::max(currentPage(), 1);
+    }
+    void setVisible(int id, bool on) override {
+        if (hasControl(id)) controls_[id].hidden = !on;
+    }
     bool isChecked(int id) const override { return get(id).checked; }
     void setChecked(int id, bool on) override {
         if (hasControl(id)) controls_[id].checked = on;
@@ -110,7 +119,7 @@ public:
     bool closed() const override { return closed_; }
     void press(int id) override {
         if (closed_) return;
-        if (hasControl(id) && !controls_[id].enabled) return;
+        if (hasControl(id) && (!controls_[id].enabled || controls_[id].hidden)) return;
         h_.command(*this, id);
     }
     FormHandler* handler() const override { return &h_; }
@@ -126,6 +135,7 @@ private:
         Browse* grid = nullptr;
         ONLYNUMBER* number = nullptr;
         bool masked = false;
+        bool hidden = false;
     };
     const Control& get(int id) const {
         static const Control none;

@@ -45,7 +45,7 @@ const std::map<QString, std::pair<int, int>>& ownCommands() {
         {"grid", {2, 3}},     {"menu", {2, 2}},     {"focus", {1, 1}},
         {"show", {1, 1}},     {"rows", {1, 2}},     {"dump", {1, 99}},
         {"tick", {0, 0}},     {"clock", {2, 2}},    {"server-clock", {2, 2}},
-        {"advance", {2, 2}},  {"wait", {2, 2}},     {"workstation", {1, 1}},
+        {"advance", {2, 2}},  {"wait", {2, 2}},     {"workstation", {1, 2}},
         {"state", {1, 1}},    {"list", {1, 1}},     {"caption", {0, 0}},
         {"windows", {0, 0}},  {"file", {1, 1}},     {"raise", {1, 1}},
         {"type", {2, 2}},     {"keypress", {2, 2}}, {"wheel", {2, 2}},
@@ -288,7 +288,17 @@ void ScriptRunner::execute(const QStringList& w) {
     } else if (cmd == u"select") {
         const int cid = id(1);
         Form& f = control(cid);
-        f.setListIndex(cid, w[2].toInt());
+        // An entry by its position or by its text.
+        bool byIndex = false;
+        int n = w[2].toInt(&byIndex);
+        if (!byIndex) {
+            n = -1;
+            for (int i = 0; i < f.listCount(cid) && n < 0; ++i)
+                if (f.listEntry(cid, i).trimmed() == w[2].trimmed()) n = i;
+            if (n < 0)
+                throw DataError(QStringLiteral("la lista %1 no tiene \"%2\"").arg(w[1], w[2]));
+        }
+        f.setListIndex(cid, n);
         f.press(cid);
     } else if (cmd == u"check") {
         control(id(1)).setChecked(id(1), w[2] == u"on");
@@ -412,11 +422,13 @@ void ScriptRunner::execute(const QStringList& w) {
         fe.advanceClock(duration(w[1], w[2], QStringLiteral("sm")));
     } else if (cmd == u"workstation") {
         Clock::setMachineName(w[1]);
+        if (w.size() > 2) Clock::setSystemUser(w[2]);
     } else if (cmd == u"state") {
         Form& f = control(id(1));
         const ControlDef* c = f.templ().control(id(1));
-        QString line = QStringLiteral("%1 activo=%2 solo-lectura=%3")
-                           .arg(w[1], flag(f.isEnabled(id(1))), flag(c && c->readOnly));
+        QString line = QStringLiteral("%1 activo=%2 visible=%3 solo-lectura=%4")
+                           .arg(w[1], flag(f.isEnabled(id(1))), flag(f.isVisible(id(1))),
+                                flag(c && c->readOnly));
         if (c && (c->kind == ControlDef::Kind::Check || c->kind == ControlDef::Kind::Radio))
             line += QStringLiteral(" marcado=") + flag(f.isChecked(id(1)));
         if (f.focus() == id(1)) line += QStringLiteral(" foco");

@@ -23,7 +23,8 @@
 //   wait N s|m               moves the clocks and fires every timer due on
 //                            the way, in order, as often as it falls due
 //   tick                     fires every timer once
-//   workstation NAME         the machine name of stamps and printout headers
+//   workstation NAME [USER]  the machine name of stamps and printout headers
+//                            (and the system user that stamps name)
 //
 // Menu and toolbar (with the shell)
 //   menu-option ID           dispatches an option or operation as a click
@@ -42,7 +43,8 @@
 //   open SCREEN|ID           opens a screen by name or screen id
 //   set ID "text"            writes a control's text
 //   press ID                 clicks a button, or chooses an "Editar" operation
-//   select ID N              selects entry N (0 first, -1 none) of a list
+//   select ID N|"text"       selects entry N (0 first, -1 none) of a list,
+//                            or the entry with that text
 //   check ID on|off          sets a check box or choice
 //   answer OK|Cancel|Yes|No  answers the message box just shown (without
 //                            one, a box takes its first button; a button
@@ -67,7 +69,8 @@
 // Reading state
 //   show ID                  a control's text ("*" per character of a hidden
 //                            box); a list's selected entry and its cargo
-//   state ID                 enabled, read-only and checked flags
+//   state ID                 enabled, visible, read-only and checked flags
+//                            ("foco" when it has the focus)
 //   list ID                  a list's entries, ">" on the selected one
 //   rows ID [N]              the grid's heading and N visible rows
 //   caption                  the active window's title

@@ -163,8 +163,8 @@ void WDIAG::FIX_OBJ(int id, int mode, int other) {
 
 void WDIAG::ACTIVATEPAGE(int page) {
     if (!form_) return;
-    // Pages of the template are real tab pages; pages added by the screen
-    // enable only the active page's controls.
+    // Pages of the template are real tab pages; of the pages added by the
+    // screen only the active page's controls are shown.
     const int templatePages = int(form_->templ().pages.size());
     if (templatePages > 0) {
         if (page < 1 || page > templatePages) return;
@@ -175,7 +175,7 @@ void WDIAG::ACTIVATEPAGE(int page) {
     if (page < 1 || page > int(pages_.size())) return;
     activePage_ = page;
     for (size_t i = 0; i < pages_.size(); ++i)
-        for (int id : pages_[i].second) form_->setEnabled(id, int(i) + 1 == page);
+        for (int id : pages_[i].second) form_->setVisible(id, int(i) + 1 == page);
 }
 
 }  // namespace kovario

@@ -87,7 +87,7 @@ public:
     kovario::ONLYNUMBER* ONLYNUMBER(int id, const QString& picture = QStringLiteral("999,999,999.99"),
                                     std::function<void()> notify = {});
 
-    // Tab pages: each page lists its controls; the active page's are enabled.
+    // Tab pages: each page lists its controls; the active page's are shown.
     void MAINTABPAGE(int tabId) { tabId_ = tabId; }
     int ADDTABPAGE(const QString& title, std::vector<int> controls);
     void ACTIVATEPAGE(int page);

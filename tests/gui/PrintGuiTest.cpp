@@ -1,6 +1,7 @@
 // The Qt renderers of the printing layer: the PDF holds the page model's text,
 // the preview window shows the page.
 #include "Headless.h"
+#include "PdfText.h"
 #include "PrintPreview.h"
 #include "PrintRender.h"
 
@@ -71,6 +72,42 @@ TEST(PrintGui, PdfTextMatchesThePageModel) {
         EXPECT_EQ(words(pdfPages[i]), words(pageToPlainText(doc.pages[size_t(i)])));
     }
     EXPECT_TRUE(pdfPages[0].contains(QRegularExpression("R-00001 +\\$123\\.45")));
+}
+
+// The program reads its own PDFs without an outside program: the Qt
+// renderer's compressed pages and embedded fonts give the page model's words,
+// accents included, each line in its place, page by page.
+TEST(PrintGui, PdfReadsBackAsThePageModelsText) {
+    QTemporaryDir tmp;
+    PrinterFunction job;
+    job.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); };
+    job.setTarget(std::make_unique<PdfTarget>(tmp.filePath("pagos.pdf")));
+    sampleReport(job, 70);
+    ASSERT_TRUE(job.Can_Print);
+    const auto text = readPdfText(job.ResultFile);
+    ASSERT_TRUE(text);
+    const QStringList pages = text->split(u'\f');
+    const PageDocument& doc = job.document();
+    ASSERT_EQ(pages.size(), 2);
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(words(pages[qsizetype(i)]), words(pageToPlainText(doc.pages[i])));
+    }
+    EXPECT_TRUE(pages[0].contains(QRegularExpression("\nR-00001 +\\$123\\.45\n")))
+        << pages[0].toStdString();
+
+    PrinterFunction accents;
+    accents.retryDelayMs = 0;
+    accents.setTarget(std::make_unique<PdfTarget>(tmp.filePath("acentos.pdf")));
+    accents.START_DOC("Acentos");
+    accents.START_PAGE();
+    accents.PRINTOUT(3, 0, "Señora Núñez (Año) 100%");
+    accents.END_PAGE();
+    accents.END_DOC();
+    const auto accented = readPdfText(accents.ResultFile);
+    ASSERT_TRUE(accented);
+    EXPECT_TRUE(accented->contains("Señora Núñez (Año) 100%")) << accented->toStdString();
+    EXPECT_FALSE(readPdfText(tmp.filePath("no.pdf")));
 }
 
 TEST(PrintGui, PreviewShowsThePageAndMarksIt) {

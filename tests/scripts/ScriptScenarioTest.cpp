@@ -5,7 +5,9 @@
 //   #!put TABLE F=V G=W ...           sets G=W... on the first record with F=V
 //   #!load TABLE FILE.csv             appends rows (the file beside the script)
 // KOVARIO_UPDATE_SCRIPTS=1 writes the headless transcript on the embedded
-// engine as the expected one (to be read before it is committed).
+// engine as the expected one (to be read before it is committed). A script
+// whose transcript depends on the engine keeps the server's in
+// NAME.postgresql.out, written by hand.
 
 #include "CatalogScreen.h"
 #include "Clock.h"
@@ -161,7 +163,11 @@ TEST_P(ScenarioScripts, PrintTheirTranscript) {
     int errors = 0;
     const QStringList printed = qt ? runScenario<QtFrontEnd>(engine, name, &errors)
                                    : runScenario<HeadlessFrontEnd>(engine, name, &errors);
-    const QString expectedPath = QDir(scriptsDir()).filePath(name + ".out");
+    QString expectedPath = QDir(scriptsDir()).filePath(name + ".out");
+    if (const QString own =
+            QDir(scriptsDir()).filePath(name + u'.' + QString::fromStdString(engine) + ".out");
+        engine != "sqlite" && QFile::exists(own))
+        expectedPath = own;
     const QString got = printed.join(u'\n') + u'\n';
     if (qgetenv("KOVARIO_UPDATE_SCRIPTS") == "1" && !qt && engine == "sqlite") {
         QFile f(expectedPath);

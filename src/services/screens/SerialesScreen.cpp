@@ -69,9 +69,11 @@ void MANT_SER::ConfigBrow() {
 
 void MANT_SER::treeClick() {
     const int i = form()->listIndex(kTree);
-    if (i <= 0 || i > int(MODULOS().size())) return;  // the root has no series of its own
-    modulo_ = MODULOS()[size_t(i - 1)].first;
-    oB_->SET_SCOPE(PADR(negocio_, 15) + modulo_);
+    if (i < 0 || i > int(MODULOS().size())) return;
+    // The root shows the series stored without an area (added before one was
+    // chosen), so that they can still be changed or deleted.
+    modulo_ = i == 0 ? QString() : MODULOS()[size_t(i - 1)].first;
+    oB_->SET_SCOPE(PADR(negocio_, 15) + PADR(modulo_, 2));
 }
 
 void MANT_SER::edit(bool adding) {
