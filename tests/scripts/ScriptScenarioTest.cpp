@@ -160,11 +160,6 @@ class ScenarioScripts : public ::testing::TestWithParam<Param> {};
 TEST_P(ScenarioScripts, PrintTheirTranscript) {
     const auto& [name, engine, qt] = GetParam();
     KOVARIO_SKIP_WITHOUT_PG(engine);
-    // In Qt these lose the dialog an "Editar" entry opens (the next command
-    // finds the screen on top) and the printer dialog's focus; they run
-    // headless until the Qt runner follows those dialogs.
-    if (qt && (name == u"moneda" || name == u"usuarios" || name == u"printing"))
-        GTEST_SKIP() << "pendiente en Qt";
     int errors = 0;
     const QStringList printed = qt ? runScenario<QtFrontEnd>(engine, name, &errors)
                                    : runScenario<HeadlessFrontEnd>(engine, name, &errors);
