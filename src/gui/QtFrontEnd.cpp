@@ -388,7 +388,9 @@ public:
     // The window's own focus: the control that has it, or that takes it again
     // when the window is active once more (a message box just closed, or
     // another window, may be the active one).
-    int focus() const override { return w_ && w_->focusWidget() ? controlOf(w_->focusWidget()) : 0; }
+    int focus() const override {
+        return w_ && w_->focusWidget() ? controlOf(w_->focusWidget()) : 0;
+    }
     void clearList(int id) override {
         if (auto* l = as<QListWidget>(id)) l->clear();
         if (auto* c = as<QComboBox>(id)) c->clear();

@@ -172,7 +172,8 @@ class ADSINFO : public WDIAG {
   public:
     static constexpr int kId = 6361;
     // Opens on the status read when the option was chosen; "Actualizar" reads it again.
-    ADSINFO(const QString& negocio, ServerStatus status) : WDIAG(negocio, kId), status_(std::move(status)) {}
+    ADSINFO(const QString& negocio, ServerStatus status)
+        : WDIAG(negocio, kId), status_(std::move(status)) {}
 
     void BindControls() override {
         BIND(1, [this] { Terminar(); });
