@@ -290,6 +290,7 @@ struct Recuento {
     std::map<QString, long long> semana;  // company|week number|room type
     std::map<QString, Decimal> puntos;    // property (blank: the unit)
     QSet<QString> companias;
+    QStringList semanas;  // the unit's numbered weeks, in key order
 };
 
 Recuento contar(const QString& negocio) {
@@ -309,6 +310,7 @@ Recuento contar(const QString& negocio) {
         .fields({"SEMANA", "TIP_SEMANA"})
         .forEach([&](const SetRow& r) {
             tipoDeSemana.insert(r.Str(0).trimmed(), r.Str(1));
+            out.semanas << r.Str(0);
             return true;
         });
     QHash<QString, QString> compania;
@@ -361,17 +363,13 @@ bool RECALCULA_VENDIDOS(const void* owner, const QString& negocio, bool forzar) 
     const QString u = U(negocio);
     if (!forzar && numberOf("F_SHARE", "F_SHARE", u, "DO_CALC") != Decimal(1)) return true;
     const Recuento cuenta = contar(negocio);
-    QStringList rooms, tipos, semanas;
+    QStringList rooms, tipos;
     SetRead("ROOM_PTO", "ROOM_PTO").scope(u).fields({"CODIGO"}).forEach([&](const SetRow& r) {
         rooms << r.Str(0);
         return true;
     });
     SetRead("ENC_SEMA", "ENC_SEMA").scope(u).fields({"CODIGO"}).forEach([&](const SetRow& r) {
         tipos << r.Str(0);
-        return true;
-    });
-    SetRead("SEMANAS", "SEMANAS").scope(u).fields({"SEMANA"}).forEach([&](const SetRow& r) {
-        semanas << r.Str(0);
         return true;
     });
     QSet<QString> companias = cuenta.companias;
@@ -479,7 +477,7 @@ bool RECALCULA_VENDIDOS(const void* owner, const QString& negocio, bool forzar) 
             QSet<QString> vistas;
             for (const QString& sa : todas)
                 for (const QString& r : rooms)
-                    for (const QString& s : semanas) {
+                    for (const QString& s : cuenta.semanas) {
                         const QString k = sa + u'|' + s.trimmed() + u'|' + r;
                         vistas.insert(k);
                         auto c = cuenta.semana.find(k);
