@@ -53,6 +53,7 @@ void VIEW_CON::BindControls() {
     BIND(1001, [this] { FILTRO(0); });
     BIND(1002, [this] { FILTRO(1); });
     BIND(1003, [this] { FILTRO(2); });
+    form()->setChecked(1001, true);  // the list opens on the active contracts
     ADD_COLOR(801, kBlack, kLightRed);
     ADD_COLOR(802, kBlack, kYellow);
     auto op = [this](int id, const char* title, std::function<void()> action) {
@@ -161,6 +162,7 @@ void VIEW_CON::FILTRO(int which) {
     filter_ = which;
     const char* names[] = {"Activos", "Inactivos", "Todos"};
     form()->setText(800, QString::fromLatin1(names[which]));
+    for (int i = 0; i < 3; ++i) form()->setChecked(1001 + i, i == which);
     const char* const* tags = which == 2 ? kAllTags : kFlagTags;
     for (int i = 0; i < 5; ++i) oB_->SET_INDEXCOL(i + 1, QString::fromLatin1(tags[i]), i + 1);
     const QString unit = PADR(negocio_, 15);
