@@ -20,6 +20,7 @@
 #include "QtScript.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -105,6 +106,7 @@ void registerEveryScreen() {
     registerSalesFloorScreens();
     registerInventoryScreens();
     registerContractsScreens();
+    registerCommissionsScreens();
     registerShellScreens();
     registerPrintingScreens();
 }
