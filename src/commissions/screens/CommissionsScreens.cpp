@@ -2,12 +2,14 @@
 
 #include "CommissionCatalogs.h"
 #include "SelComi.h"
+#include "TablaComisiones.h"
 
 namespace kovario {
 
 void registerCommissionsScreens() {
     registerCommissionCatalogs();
     registerSelComi();
+    registerTablaComisiones();
 }
 
 }  // namespace kovario
