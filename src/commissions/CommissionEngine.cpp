@@ -97,7 +97,7 @@ CommissionEngine::CommissionEngine(const QString& negocio) : unit_(PADR(negocio,
 }
 
 void CommissionEngine::loadParameters() {
-    QStringList names{"CALC_COMIS", "MAX_RANGOS", "MON_COMI"};
+    QStringList names{"CALC_COMIS", "MAX_RANGOS", "MON_COMI", "EQTY_QUITA"};
     for (int j = 1; j <= 10; ++j)
         names << QStringLiteral("R_I_COM%1").arg(j) << QStringLiteral("R_F_COM%1").arg(j)
               << QStringLiteral("SR_I_COM%1").arg(j) << QStringLiteral("SR_F_COM%1").arg(j);
@@ -110,11 +110,12 @@ void CommissionEngine::loadParameters() {
     mode_ = int(r.Num(0).toLongLong());
     rowsPerRole_ = rangeRowsFor(r.Num(1));
     monComi_ = rtrim(r.Str(2));
+    eqtyQuita_ = int(r.Num(3).toLongLong());
     for (size_t j = 0; j < 10; ++j) {
-        rI_[j] = r.Num(3 + 4 * j);
-        rF_[j] = r.Num(4 + 4 * j);
-        sI_[j] = r.Num(5 + 4 * j);
-        sF_[j] = r.Num(6 + 4 * j);
+        rI_[j] = r.Num(4 + 4 * j);
+        rF_[j] = r.Num(5 + 4 * j);
+        sI_[j] = r.Num(6 + 4 * j);
+        sF_[j] = r.Num(7 + 4 * j);
     }
 }
 
@@ -708,6 +709,223 @@ std::vector<RunRow> COMISION_CONTRATO(const QString& negocio, const QString& con
     auto written = e.save(run, fecha, QString(), false, true);
     tx.commit();
     return written;
+}
+
+namespace {
+
+// Mode 1: the base without the equity, the other amounts or the project's flags.
+Decimal fortnightBase(const SaleContract& c) {
+    Decimal b = c.precio;
+    for (const Decimal& m : c.mante) b -= m;
+    return b - c.rci - c.inter - c.conver - c.spiff - c.eqty;
+}
+
+// Row 1 pays the value of the column that holds the metric unless both its
+// monthly bounds are set and the total lies outside them; then row 2 the same way.
+Decimal fortnightRole(const CommissionEngine& e, const std::vector<RangeRow>& rows, int kind,
+                      int metric, const Decimal& monthly, const Decimal& base) {
+    for (size_t k = 0; k < rows.size() && k < 2; ++k) {
+        const RangeRow& row = rows[k];
+        Decimal v;
+        for (int j = 0; j < kBracketColumns; ++j)
+            if (e.bracketHolds(j, metric)) {
+                v = row.valor[size_t(j)];
+                break;
+            }
+        const bool bounded = !row.rango1.isZero() && !row.rango2.isZero();
+        if (bounded && (monthly < row.rango1 || monthly > row.rango2)) continue;
+        return kind == 0 ? v : v * base / Decimal(100);
+    }
+    return 0;
+}
+
+struct Fortnight {
+    CommissionEngine& e;
+    const FortnightOptions& o;
+    QHash<QString, Decimal> totals;  // classification + tag + person, as in mode 2
+
+    // Monthly totals of mode 1: no conversion, the sales of contracts not
+    // cancelled in an earning stage.
+    void load(const std::vector<SaleAppointment>& sales) {
+        for (const SaleAppointment& a : sales) {
+            if (a.contrato.isEmpty()) continue;
+            const auto c = e.contract(a.contrato);
+            if (!c || c->anulado != 0 || e.stageEarns(c->etapa) != 1) continue;
+            Decimal v = c->precio + c->costos - c->inter - c->spiff - c->conver;
+            for (const Decimal& m : c->mante) v -= m;
+            if (e.eqtyQuita() == 1 && c->tipoCrea != 0) v -= c->eqty;
+            v = v * e.projectBaseComis(c->proyecto) / Decimal(100);
+            const QString cls = PADR(e.classification(a.producto), 4);
+            for (size_t i = 0; i < kStaffTags.size(); ++i)
+                totals[cls + kStaffTags[i] + PADR(a.staff[i], 20)] += v;
+            totals[cls + QStringLiteral("SALA") + PADR(a.sala, 20)] += v;
+        }
+    }
+
+    // The amounts of one sale from `tables` added up; false when none applies.
+    bool compute(const SaleContract& c, const SaleAppointment& a,
+                 const std::vector<const CommissionTable*>& tables, RunRow& row) {
+        if (tables.empty()) return false;
+        const Decimal b = fortnightBase(c);
+        const int metric =
+            b.isZero() ? 0 : int((c.prima * Decimal(100)).divided(b, 1).truncate(0).toLongLong());
+        const Decimal base = b * e.projectBaseComis(c.proyecto) / Decimal(100);
+        const QString cls = PADR(e.classification(a.producto), 4);
+        row.tabla = tables.front()->codigo;
+        row.contrato = c.codigo;
+        row.base = base;
+        for (size_t i = 0; i < kOther1; ++i) row.persona[i] = a.staff[i];
+        row.persona[kHost].clear();
+        for (int n = 1; n <= 8; ++n) row.persona[size_t(kOther1 + n - 1)] = e.roomHolder(a.sala, n);
+        const Decimal roomTotal = totals.value(cls + QStringLiteral("SALA") + PADR(a.sala, 20));
+        for (const CommissionTable* t : tables) {
+            std::array<Decimal, kRoles> m{};
+            auto eval = [&](int role) {
+                if (!a.has(role)) return Decimal(0);
+                const Decimal monthly =
+                    totals.value(cls + kStaffTags[size_t(role)] + PADR(a.staff[size_t(role)], 20));
+                return fortnightRole(e, t->rows[size_t(role)], t->kind[size_t(role)], metric,
+                                     monthly, base);
+            };
+            for (int role :
+                 {int(kLiner1), int(kLiner2), int(kCloser1), int(kOpc), int(kSupervisor)})
+                m[size_t(role)] = eval(role);
+            if (t->sharClos2 == 0) {
+                m[kCloser2] = eval(kCloser2);
+            } else if (a.has(kCloser2)) {
+                const Decimal half = Decimal::parseOrZero(kHalf);
+                if (a.has(kCloser1) && a.has(kLiner1) && a.staff[kCloser1] == a.staff[kLiner1]) {
+                    m[kLiner1] *= half;
+                    m[kCloser1] *= half;
+                    m[kCloser2] = m[kCloser1] + m[kLiner1];
+                } else if (a.has(kCloser1)) {
+                    m[kCloser1] *= half;
+                    m[kCloser2] = m[kCloser1];
+                }
+            }
+            for (int n = 1; n <= 8; ++n) {
+                const size_t r = size_t(kOther1 + n - 1);
+                if (!row.persona[r].isEmpty())
+                    m[r] = fortnightRole(e, t->rows[r], t->kind[r], metric, roomTotal, base);
+            }
+            for (size_t r = 0; r < kRoles; ++r) row.monto[r] += m[r];
+        }
+        return true;
+    }
+
+    // The tables of the sale's source type, room and product whose combination
+    // matches the staff present (the first only, unless `all`).
+    std::vector<const CommissionTable*> tablesFor(const SaleAppointment& a, bool all) const {
+        const QString source = QString::number(e.sourceType(a.fuente));
+        const std::array<int, 4> present{a.has(kLiner1), a.has(kLiner2), a.has(kCloser1),
+                                         a.has(kCloser2)};
+        std::vector<const CommissionTable*> found;
+        for (const CommissionTable& t : e.tables()) {
+            if (t.fuente != source || t.oficTour != a.sala || t.producto != a.producto ||
+                t.combina != present)
+                continue;
+            found.push_back(&t);
+            if (!all) break;
+        }
+        return found;
+    }
+};
+
+}  // namespace
+
+RunResult GENERAR_QUINCENA(const QString& negocio, const FortnightOptions& o) {
+    RunResult result;
+    RunOptions check;
+    check.fechaPago = o.fechaAplicacion;
+    check.ventaDesde = o.ventaDesde;
+    check.ventaHasta = o.ventaHasta;
+    result.error = checkRunOptions(check);
+    if (!result.error.isEmpty()) return result;
+    const QString unit = PADR(negocio, 15);
+    const QSet<QString> salas(o.salas.begin(), o.salas.end());
+    try {
+        Transaction tx(0, 2, true);
+        TableRef share(nullptr, QStringLiteral("F_SHARE"), QStringLiteral("F_SHARE"));
+        if (!share->Seek(unit) || !share->RLock()) {
+            result.error =
+                QStringLiteral("Otra estación está generando las comisiones de esta unidad");
+            return result;
+        }
+        CommissionEngine e(negocio);
+        if (e.mode() != 1) {
+            result.error = QStringLiteral(
+                "Esta opción no se puede utilizar con la configuración actual de comisiones");
+            return result;
+        }
+        Fortnight f{e, o, {}};
+        std::vector<SaleAppointment> sales;
+        SetRead(QStringLiteral("ENC_CITA"), QStringLiteral("ENC_CITA25"))
+            .scope(unit + DTOS(o.ventaDesde), unit + DTOS(o.ventaHasta))
+            .fields(kAppointmentFields)
+            .forEach([&](const SetRow& r) {
+                sales.push_back(appointmentOf(r));
+                return true;
+            });
+        f.load(sales);
+        std::vector<RunRow> run;
+        std::vector<SaleContract> walk;
+        SetRead(QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI45"))
+            .scope(unit + u'0')
+            .fields(kContractFields)
+            .forEach([&](const SetRow& r) {
+                walk.push_back(contractOf(r));
+                return true;
+            });
+        for (const SaleContract& c : walk) {
+            if (c.anulado != 0 || e.stageEarns(c.etapa) != 1) continue;
+            const auto a = e.appointment(c.cita);
+            if (!a || !salas.contains(a->sala) || !a->venta.isValid()) continue;
+            if (o.filtrar && !within(a->venta, o.filtroDesde, o.filtroHasta)) continue;
+            if (e.hasRows(c.codigo)) continue;
+            RunRow row;
+            row.fecha = o.fechaAplicacion;
+            if (f.compute(c, *a, f.tablesFor(*a, false), row)) run.push_back(std::move(row));
+        }
+        if (o.quincena == 2) {
+            const auto& roles = commissionRoles();
+            for (const SaleAppointment& a : sales) {
+                if (a.contrato.isEmpty() || !salas.contains(a.sala)) continue;
+                const auto c = e.contract(a.contrato);
+                if (!c || c->anulado != 0) continue;
+                const auto first = SetRead(QStringLiteral("DET_RCI7"), QStringLiteral("DET_RCI7"))
+                                       .scope(unit + PADR(c->codigo, 15))
+                                       .fields([&] {
+                                           QStringList n;
+                                           for (const RoleFields& r : roles) n << r.aplicado();
+                                           return n;
+                                       }())
+                                       .rows();
+                if (first.empty()) continue;
+                RunRow now;
+                f.compute(*c, a, f.tablesFor(a, true), now);
+                for (size_t role = 0; role < roles.size(); ++role) {
+                    const Decimal diff = now.monto[role] - first.front().Num(role);
+                    if (diff.isZero() || now.persona[role].isEmpty()) continue;
+                    for (RunRow& r : run)
+                        if (r.persona[role] == now.persona[role]) {
+                            r.ajuste[role] += diff;
+                            break;
+                        }
+                }
+            }
+        }
+        result.rows =
+            e.save(run, o.fechaAplicacion, adjustmentText(o.desdeTexto, o.hastaTexto), true);
+        tx.commit();
+        share->Unlock();
+    } catch (const CommissionRefusal& r) {
+        result.error = r.message();
+        result.rows.clear();
+    } catch (const DataError& err) {
+        result.error = err.message();
+        result.rows.clear();
+    }
+    return result;
 }
 
 }  // namespace kovario

@@ -132,6 +132,9 @@ class CommissionEngine {
     int sourceType(const QString& fuente) const { return tipoUbica_.value(fuente, 0); }
     Decimal projectBaseComis(const QString& proyecto) const;
     QString roomHolder(const QString& sala, int n) const;
+    // Whether column `column` (0..9) of the down-payment brackets holds `metric`.
+    bool bracketHolds(int column, int metric) const { return holds(column, metric, 0); }
+    int eqtyQuita() const { return eqtyQuita_; }
 
   private:
     struct Project {
@@ -161,6 +164,7 @@ class CommissionEngine {
     QString unit_;
     int mode_ = 0;
     int rowsPerRole_ = kDefaultRangeRows;
+    int eqtyQuita_ = 0;
     QString monComi_;
     std::array<Decimal, 10> rI_{}, rF_{}, sI_{}, sF_{};
     std::vector<CommissionTable> tables_;
@@ -207,5 +211,18 @@ std::vector<RunRow> COMISION_CONTRATO(const QString& negocio, const QString& con
 
 // "Ajuste por pago. Periodo: dd/mm/yy  dd/mm/yy".
 QString adjustmentText(const QString& desde, const QString& hasta);
+
+// J: the options of the fortnight run (mode 1).
+struct FortnightOptions {
+    QDate fechaAplicacion;
+    QStringList salas;
+    int quincena = 1;  // 2: the adjustment of applied rows
+    QDate ventaDesde, ventaHasta;
+    QString desdeTexto, hastaTexto;  // the sale dates as typed, for the comments
+    bool filtrar = false;
+    QDate filtroDesde, filtroHasta;
+};
+// J: the fortnight run of commission mode 1, in one transaction.
+RunResult GENERAR_QUINCENA(const QString& negocio, const FortnightOptions& o);
 
 }  // namespace kovario

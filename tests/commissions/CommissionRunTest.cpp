@@ -291,3 +291,32 @@ TEST_P(CommissionRun, TheActivationComputesOneContractInsideTheCallersTransactio
 
 INSTANTIATE_TEST_SUITE_P(Engines, CommissionRun, ::testing::ValuesIn(testEngines()),
                          [](const auto& i) { return i.param.toStdString(); });
+
+// Mode 1: the table of the sale's source type, room and product; a row whose
+// monthly range the person's total misses gives way to the second row, and a
+// row without a monthly range pays whatever the total.
+TEST_P(CommissionRun, TheFortnightRunOfModeOneFallsBackToTheSecondRow) {
+    setRecord("F_SHARE", "F_SHARE", kUnit, {{"CALC_COMIS", 1}});
+    table("T1", {{"FUENTE", "0"},
+                 {"OFIC_TOUR", "S1"},
+                 {"ES_LIN1", 1},
+                 {"ES_CLOS1", 1},
+                 {"LIN1_1", "100,200,300,0,0,0,0,0,0,0,1,5000,"},
+                 {"LIN1_2", "10,20,30,0,0,0,0,0,0,0,0,0,"},
+                 {"CLOS1_1", "1,2,4.5,0,0,0,0,0,0,0,0,0,"},
+                 {"T_CLOSER1", 1}});
+    table("T2", {{"FUENTE", "0"}, {"OFIC_TOUR", "S2"}, {"ES_LIN1", 1}, {"ES_CLOS1", 1}});
+    sale({"C1"});
+    FortnightOptions o;
+    o.fechaAplicacion = QDate(2014, 3, 15);
+    o.ventaDesde = QDate(2014, 3, 1);
+    o.ventaHasta = QDate(2014, 3, 31);
+    o.salas = {QStringLiteral("S1")};
+    EXPECT_EQ(GENERAR_QUINCENA("01", o).error, QString());
+    EXPECT_EQ(rows({"CONTRATO", "TABLA", "FECHA", "LINER1", "CLOSER1"}),
+              QStringList{"C1|T1|20140315|30|450"});
+    EXPECT_EQ(GENERAR_COMISIONES("01", march()).error,
+              QStringLiteral(
+                  "Esta opción no se puede utilizar con la configuración actual de comisiones"));
+    EXPECT_TRUE(GENERAR_QUINCENA("01", o).rows.empty());
+}
