@@ -26,6 +26,8 @@ enum : int {
     kSpiff = 507,
     kSpiffDesde = 508,
     kSpiffHasta = 509,
+    kQuincena1 = 520,
+    kQuincena2 = 521,
     kSalas = 700,
     kTodos = 710,
     kNinguno = 711
@@ -72,6 +74,54 @@ void SEL_COMI::ConfigBrow() {
     o.scopeLow = PADR(negocio_, 15);
     oB_->BROWMARKS(o);
     markAll(true);
+    if (mode_ == 1) form()->setChecked(kQuincena1, true);
+}
+
+QStringList SEL_COMI::chosenRooms() const {
+    QStringList rooms;
+    SetRead(QStringLiteral("TOUR_OFI"), QStringLiteral("TOUR_OFI"))
+        .scope(PADR(negocio_, 15))
+        .fields({"CODIGO"})
+        .forEach([&](const SetRow& r) {
+            if (oB_->ISOBMARK2(r.recno)) rooms << r.Str(0).trimmed();
+            return true;
+        });
+    return rooms;
+}
+
+void SEL_COMI::fortnight() {
+    Form& f = *form();
+    auto date = [&](int id) { return CTOD(f.text(id).trimmed()); };
+    FortnightOptions o;
+    o.fechaAplicacion = date(kFechaPago);
+    o.ventaDesde = date(kVentaDesde);
+    o.ventaHasta = date(kVentaHasta);
+    o.desdeTexto = f.text(kVentaDesde).trimmed();
+    o.hastaTexto = f.text(kVentaHasta).trimmed();
+    o.filtrar = f.isChecked(kFiltrar);
+    o.filtroDesde = date(kFiltroDesde);
+    o.filtroHasta = date(kFiltroHasta);
+    o.quincena = f.isChecked(kQuincena2) ? 2 : 1;
+    o.salas = chosenRooms();
+    RunOptions check;
+    check.fechaPago = o.fechaAplicacion;
+    check.ventaDesde = o.ventaDesde;
+    check.ventaHasta = o.ventaHasta;
+    if (const QString refusal = checkRunOptions(check); !refusal.isEmpty()) {
+        MESSAGE_BOX(refusal, QStringLiteral("Error"), MB_ERROR);
+        return;
+    }
+    RunResult result;
+    {
+        WAIT wait(&f);
+        wait.PUT_TEXT(QStringLiteral("Procesando..."));
+        result = GENERAR_QUINCENA(negocio_, o);
+    }
+    if (!result.error.isEmpty()) {
+        MESSAGE_BOX(result.error, QStringLiteral("Error"), MB_ERROR);
+        return;
+    }
+    MESSAGE_BOX(QStringLiteral("Fin de Proceso"), QStringLiteral("Informe"), MB_INFO);
 }
 
 void SEL_COMI::markAll(bool on) {
@@ -87,6 +137,7 @@ void SEL_COMI::markAll(bool on) {
 }
 
 void SEL_COMI::ACEPTAR() {
+    if (mode_ == 1) return fortnight();
     Form& f = *form();
     auto date = [&](int id) { return CTOD(f.text(id).trimmed()); };
     RunOptions o;
@@ -100,13 +151,7 @@ void SEL_COMI::ACEPTAR() {
     o.spiff = f.isChecked(kSpiff);
     o.spiffDesde = date(kSpiffDesde);
     o.spiffHasta = date(kSpiffHasta);
-    SetRead(QStringLiteral("TOUR_OFI"), QStringLiteral("TOUR_OFI"))
-        .scope(PADR(negocio_, 15))
-        .fields({"CODIGO"})
-        .forEach([&](const SetRow& r) {
-            if (oB_->ISOBMARK2(r.recno)) o.salas << r.Str(0).trimmed();
-            return true;
-        });
+    o.salas = chosenRooms();
     if (const QString refusal = checkRunOptions(o); !refusal.isEmpty()) {
         MESSAGE_BOX(refusal, QStringLiteral("Error"), MB_ERROR);
         return;
@@ -125,22 +170,18 @@ void SEL_COMI::ACEPTAR() {
 }
 
 void registerSelComi() {
-    REGISTER_SCREEN(QStringLiteral("SEL_COMI"), 5875,
-                    [](const QString& negocio) -> std::unique_ptr<WDIAG> {
-                        const int mode = commissionMode(negocio);
-                        if (mode == 1) {
-                            SCREEN_NOT_AVAILABLE(QStringLiteral("SEL_COMI"),
-                                                 QStringLiteral("Generar Tabla Comisiones"));
-                            return nullptr;
-                        }
-                        if (mode != 2) {
-                            MESSAGE_BOX(kNotInThisMode, QStringLiteral("Error"), MB_ERROR);
-                            return nullptr;
-                        }
-                        auto s = std::make_unique<SEL_COMI>(negocio);
-                        if (!s->Init(QStringLiteral("SEL_COMI"))) return nullptr;
-                        return s;
-                    });
+    REGISTER_SCREEN(
+        QStringLiteral("SEL_COMI"), 5875, [](const QString& negocio) -> std::unique_ptr<WDIAG> {
+            const int mode = commissionMode(negocio);
+            if (mode != 1 && mode != 2) {
+                MESSAGE_BOX(kNotInThisMode, QStringLiteral("Error"), MB_ERROR);
+                return nullptr;
+            }
+            auto s = std::make_unique<SEL_COMI>(negocio, mode);
+            if (!s->Init(mode == 1 ? QStringLiteral("SEL_COMI1") : QStringLiteral("SEL_COMI")))
+                return nullptr;
+            return s;
+        });
 }
 
 }  // namespace kovario

@@ -1,6 +1,7 @@
 #pragma once
 // "Generar Tabla Comisiones": the generation run of commission mode 2 over
-// the chosen sales rooms, with the optional adjustment and spiff passes.
+// the chosen sales rooms, with the optional adjustment and spiff passes, or
+// the fortnight run of mode 1.
 
 #include "WDIAG.h"
 
@@ -10,7 +11,8 @@ class Browse;
 
 class SEL_COMI : public WDIAG {
   public:
-    explicit SEL_COMI(const QString& negocio) : WDIAG(negocio, 5875) {}
+    // Mode 2 runs the generation; mode 1 the fortnight run (dialog SEL_COMI1).
+    SEL_COMI(const QString& negocio, int mode) : WDIAG(negocio, 5875), mode_(mode) {}
     void AbrirBases() override;
     void CerrarBases() override;
     void BindControls() override;
@@ -20,7 +22,10 @@ class SEL_COMI : public WDIAG {
 
   private:
     void markAll(bool on);
+    QStringList chosenRooms() const;
+    void fortnight();
 
+    int mode_ = 2;
     WDBTABLE* salas_ = nullptr;
     Browse* oB_ = nullptr;
 };
