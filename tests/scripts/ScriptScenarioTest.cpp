@@ -21,6 +21,7 @@
 #include "QtScript.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -118,6 +119,7 @@ void registerEveryScreen() {
     registerSalesFloorScreens();
     registerInventoryScreens();
     registerContractsScreens();
+    registerCommissionsScreens();
     registerShellScreens();
     registerPrintingScreens();
 }

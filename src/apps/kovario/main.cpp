@@ -18,6 +18,7 @@
 #include "QtFrontEnd.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     registerSalesFloorScreens();
     registerInventoryScreens();
     registerContractsScreens();
+    registerCommissionsScreens();
     registerPrintingScreens();
     installUsersPrinters();
     installQtPrintServices();
