@@ -27,14 +27,7 @@ QString shareField(const void* owner, const QString& negocio, const QString& fie
 
 bool blank(const std::optional<QString>& code) { return !code || code->trimmed().isEmpty(); }
 
-// "12", "1,234.50": the number typed (thousands commas only in groups of
-// three); blank is 0; anything else is refused, nothing written.
-Decimal typed(const QString& text, const char* field) {
-    if (text.trimmed().isEmpty()) return Decimal(0);
-    if (const auto n = Decimal::parse(text)) return *n;
-    throw DataError(QStringLiteral("El valor \"%1\" del campo %2 no es un número")
-                        .arg(text.trimmed(), QLatin1String(field)));
-}
+Decimal typed(const QString& text, const char* field) { return typedNumber(text, field); }
 
 void writeLead(WDBTABLE* t, const LeadData& d) {
     auto put = [t](const char* field, const Value& v) { t->FieldPut(QString::fromLatin1(field), v); };
@@ -85,15 +78,21 @@ void writeLead(WDBTABLE* t, const LeadData& d) {
     put("TENANT", typed(d.tenant, "TENANT").round(0));
 }
 
-// Writes the working lines into DET_LEA4. A stored line is re-read under its
-// lock: one used or cancelled meanwhile by another screen is left as it is.
-bool saveConverterLines(const void* owner, const QString& negocio, const QString& numero, WDBTABLE* lead,
-                        const std::vector<ConverterLine>& lines, WDBTABLE* seriales) {
+}  // namespace
+
+Decimal typedNumber(const QString& text, const char* field) {
+    if (text.trimmed().isEmpty()) return Decimal(0);
+    if (const auto n = Decimal::parse(text)) return *n;
+    throw DataError(QStringLiteral("El valor \"%1\" del campo %2 no es un número")
+                        .arg(text.trimmed(), QLatin1String(field)));
+}
+
+bool SAVE_CONVERTER_LINES(const void* owner, const QString& negocio, const QString& numero, const QString& cita,
+                          const QString& nombreC, const QString& opc, const std::vector<ConverterLine>& lines,
+                          WDBTABLE* seriales) {
     TableRef det(owner, QStringLiteral("DET_LEA4"), QStringLiteral("DET_LEA4"));
     TableRef conv(owner, QStringLiteral("CONVERT"), QStringLiteral("CONVERT"));
     if (!det || !conv) return false;
-    const QString nombreC = lead->Str(QStringLiteral("NOMBRE_C"));
-    const QString opc = lead->Str(QStringLiteral("OPC_1"));
     for (const ConverterLine& l : lines) {
         if (l.stored != 0) {
             det->GoTo(l.stored);
@@ -128,6 +127,7 @@ bool saveConverterLines(const void* owner, const QString& negocio, const QString
             det->FieldPut(QStringLiteral("CONSECUT"), consecut.trimmed());
         }
         det->FieldPut(QStringLiteral("NUMERO"), numero);
+        if (!cita.isEmpty()) det->FieldPut(QStringLiteral("COD_CITA"), cita);
         det->FieldPut(QStringLiteral("NOMBRE_C"), nombreC);
         det->FieldPut(QStringLiteral("COD_CONVER"), l.codConver.trimmed());
         det->FieldPut(QStringLiteral("MONTO"), l.monto);
@@ -142,6 +142,14 @@ bool saveConverterLines(const void* owner, const QString& negocio, const QString
         UNLOCK_FOR_MODIFY(det.get());
     }
     return true;
+}
+
+namespace {
+
+bool saveConverterLines(const void* owner, const QString& negocio, const QString& numero, WDBTABLE* lead,
+                        const std::vector<ConverterLine>& lines, WDBTABLE* seriales) {
+    return SAVE_CONVERTER_LINES(owner, negocio, numero, QString(), lead->Str(QStringLiteral("NOMBRE_C")),
+                                lead->Str(QStringLiteral("OPC_1")), lines, seriales);
 }
 
 }  // namespace
@@ -186,7 +194,7 @@ LeadData loadLead(const void* owner, WDBTABLE* t) {
     for (int i = 0; i < 4; ++i) d.telefonos[size_t(i)] = t->Str(QStringLiteral("TELEFONO_%1").arg(i + 1));
     d.edad = n("EDAD").isZero() ? QString() : n("EDAD").toString();
     d.hijos = n("HIJOS").isZero() ? QString() : n("HIJOS").toString();
-    d.ingreso = n("INGRESO").toString();
+    if (t->HasField(QStringLiteral("INGRESO"))) d.ingreso = n("INGRESO").toString();
     d.fecNac = t->Date(QStringLiteral("FEC_NAC")).isValid() ? DTOC(t->Date(QStringLiteral("FEC_NAC"))) : QString();
     d.titulo = int(n("TITULO").toLongLong());
     d.genero = int(n("GENERO").toLongLong());
@@ -198,7 +206,7 @@ LeadData loadLead(const void* owner, WDBTABLE* t) {
     d.codOcupa = s("COD_OCUPA");
     d.pais = s("PAIS");
     d.estado = s("ESTADO");
-    d.idioma = s("IDIOMA");
+    if (t->HasField(QStringLiteral("IDIOMA"))) d.idioma = s("IDIOMA");
     d.comprador = s("COMPRADOR");
     d.fuente = s("FUENTE");
     d.markKey = s("MARK_KEY");

@@ -38,7 +38,8 @@ struct LeadData {
     QString host, opc, supOpc;  // existing codes only; empty when none
 };
 
-// Reads a stored lead; host, OPC and supervisor only when their codes exist.
+// Reads a stored lead (or the person of an appointment); host, OPC and
+// supervisor only when their codes exist.
 LeadData loadLead(const void* owner, WDBTABLE* lead);
 
 // One line of the converter editor's working list.
@@ -63,6 +64,19 @@ std::optional<ConverterLine> converterDefaults(const void* owner, const QString&
 // converter needs a consecutive number and has none.
 std::optional<QString> converterLinesCheck(const void* owner, const QString& negocio,
                                            const std::vector<ConverterLine>& lines);
+
+// Writes the working lines of lead `numero` into DET_LEA4 (COD_CITA = `cita`
+// when issued from an appointment). A stored line is re-read under its lock:
+// one used or cancelled meanwhile by another screen is left as it is. New lines
+// of a converter with its own series draw from `seriales`. False when a lock
+// wait was cancelled or a series is missing.
+bool SAVE_CONVERTER_LINES(const void* owner, const QString& negocio, const QString& numero, const QString& cita,
+                          const QString& nombreC, const QString& opc, const std::vector<ConverterLine>& lines,
+                          WDBTABLE* seriales);
+
+// "12", "1,234.50": the number typed (thousands commas only in groups of
+// three); blank is 0; anything else throws DataError naming the field.
+Decimal typedNumber(const QString& text, const char* field);
 
 // The first save check that fails, in the screen's order, with its message.
 std::optional<QString> leadSaveCheck(const LeadData& d, bool isNew, bool telemarketing, const QString& activeOpc);
