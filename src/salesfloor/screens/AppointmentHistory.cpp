@@ -180,7 +180,7 @@ void VW_CIT2::BindControls() {
     BIND(210, withRow([unit](const QString& n) { return SHOW_CANCELLATION_DATA(unit, n), false; }));
     // 5720 and 5721 are also menu options of the uplists: here they are this
     // list's own operations.
-    ADD_OPERATION(5720, QStringLiteral("Modificar Registro "), withRow([this](const QString& n) {
+    ADD_OPERATION(5720, QStringLiteral("Modificar Registro"), withRow([this](const QString& n) {
                       if (filter_ != kPendiente) {
                           MESSAGE_BOX(
                               QStringLiteral("No se permite modificar datos en este estado"),

@@ -9,7 +9,7 @@ namespace kovario {
 
 class HIS_CITA : public WDIAG {
   public:
-    static constexpr int kScreenId = 5686;
+    static constexpr int kScreenId = 5704;  // its "Editar" operations; menu option 5686
     explicit HIS_CITA(const QString& negocio) : WDIAG(negocio, kScreenId) {}
     void AbrirBases() override;
     void CerrarBases() override;
