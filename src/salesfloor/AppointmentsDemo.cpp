@@ -59,7 +59,15 @@ void fillAppointmentsDemo(const QString& negocio, int count) {
     const QStringList rooms = codes(unit, "TOUR_OFI"), waves = codes(unit, "TOUR_WAV"), qlf = codes(unit, "QLF_LEAD"),
                       liners = codes(unit, "LINER_TS"), closers = codes(unit, "CLOSR_TS"),
                       hosts = codes(unit, "HOST_TS"), opcs = codes(unit, "OPC_TS"), cards = codes(unit, "TARJ_TS"),
-                      ocupa = codes(unit, "OCUP_TS"), noSale = codes(unit, "NOVEN_TS"), conv = codes(unit, "CONVERT");
+                      ocupa = codes(unit, "OCUP_TS"), noSale = codes(unit, "NOVEN_TS");
+    // Converters numbered by hand (those with a series draw their own numbers).
+    QStringList conv;
+    {
+        TableRef t(nullptr, QStringLiteral("CONVERT"), QStringLiteral("CONVERT"));
+        t->SetScope(unit);
+        for (t->GoTop(); !t->Eof(); t->Skip())
+            if (t->Str(QStringLiteral("SERIAL")).isEmpty()) conv << t->Str(QStringLiteral("CODIGO"));
+    }
     const QStringList clas[] = {codes(unit, "CLA_LEAD"), codes(unit, "CLA_LEA2"), codes(unit, "CLA_LEA3"),
                                 codes(unit, "CLA_LEA4")};
     static const char* const hours[] = {"08:00", "09:30", "11:00", "14:00", "15:30"};
@@ -99,6 +107,7 @@ void fillAppointmentsDemo(const QString& negocio, int count) {
         if (!conv.isEmpty() && i % 4 == 0)
             if (auto line = converterDefaults(nullptr, negocio, pick(conv, i))) {
                 line->pax = 2;
+                line->consecut = QStringLiteral("D%1").arg(i, 5, 10, QLatin1Char('0'));
                 s.converters.push_back(*line);
             }
         const QString numero = saveAppointment(nullptr, negocio, s, false).numero;
