@@ -104,7 +104,7 @@ void fillAppointmentsDemo(const QString& negocio, int count) {
             s.companions.push_back(c);
         }
         if (!cards.isEmpty() && i % 2 == 0) s.cards.push_back({0, false, i % 4, pick(cards, i), 1 + i % 2});
-        if (!conv.isEmpty() && i % 4 == 0)
+        if (!conv.isEmpty() && i % 3 == 0)
             if (auto line = converterDefaults(nullptr, negocio, pick(conv, i))) {
                 line->pax = 2;
                 line->consecut = QStringLiteral("D%1").arg(i, 5, 10, QLatin1Char('0'));
