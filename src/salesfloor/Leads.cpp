@@ -11,10 +11,13 @@ namespace kovario {
 
 namespace {
 
-QString unitKey(const QString& negocio) { return PADR(negocio, 15); }
+QString unitKey(const QString& negocio) {
+    return PADR(negocio, 15);
+}
 
 // The code when it exists in `table` of the unit (tag named like the table).
-QString existing(const void* owner, const QString& negocio, const QString& table, const QString& code) {
+QString existing(const void* owner, const QString& negocio, const QString& table,
+                 const QString& code) {
     if (code.trimmed().isEmpty()) return QString();
     TableRef t(owner, table, table);
     return t && t->Seek(unitKey(negocio) + PADR(code, 15).left(15)) ? code.trimmed() : QString();
@@ -25,19 +28,18 @@ QString shareField(const void* owner, const QString& negocio, const QString& fie
     return p && p->Seek(unitKey(negocio)) ? p->Str(field) : QString();
 }
 
-bool blank(const std::optional<QString>& code) { return !code || code->trimmed().isEmpty(); }
+bool blank(const std::optional<QString>& code) {
+    return !code || code->trimmed().isEmpty();
+}
 
-// "12", "1,234.50": the number typed (thousands commas only in groups of
-// three); blank is 0; anything else is refused, nothing written.
 Decimal typed(const QString& text, const char* field) {
-    if (text.trimmed().isEmpty()) return Decimal(0);
-    if (const auto n = Decimal::parse(text)) return *n;
-    throw DataError(QStringLiteral("El valor \"%1\" del campo %2 no es un número")
-                        .arg(text.trimmed(), QLatin1String(field)));
+    return typedNumber(text, field);
 }
 
 void writeLead(WDBTABLE* t, const LeadData& d) {
-    auto put = [t](const char* field, const Value& v) { t->FieldPut(QString::fromLatin1(field), v); };
+    auto put = [t](const char* field, const Value& v) {
+        t->FieldPut(QString::fromLatin1(field), v);
+    };
     auto putCode = [&](const char* field, const std::optional<QString>& code) {
         if (code) put(field, code->trimmed());
     };
@@ -59,7 +61,8 @@ void writeLead(WDBTABLE* t, const LeadData& d) {
     putCode("PROMOCION", d.promocion);
     putCode("MARK_PRGMA", d.markPrgma);
     putCode("COMPRADOR", d.comprador);
-    const QString nombre = d.nombre.trimmed(), apellido = d.apellido.trimmed(), apellido2 = d.apellido2.trimmed();
+    const QString nombre = d.nombre.trimmed(), apellido = d.apellido.trimmed(),
+                  apellido2 = d.apellido2.trimmed();
     put("NOMBRE", nombre);
     put("APELLIDO", apellido);
     put("APELLIDO2", apellido2);
@@ -70,7 +73,8 @@ void writeLead(WDBTABLE* t, const LeadData& d) {
     put("EMAIL_2", d.email2.trimmed());
     put("DIRECCION1", d.direccion1.trimmed());
     put("DIRECCION2", d.direccion2.trimmed());
-    for (int i = 0; i < 4; ++i) t->FieldPut(QStringLiteral("TELEFONO_%1").arg(i + 1), d.telefonos[size_t(i)].trimmed());
+    for (int i = 0; i < 4; ++i)
+        t->FieldPut(QStringLiteral("TELEFONO_%1").arg(i + 1), d.telefonos[size_t(i)].trimmed());
     put("A_NOMBRE", d.aNombre.trimmed());
     put("A_APELL1", d.aApell1.trimmed());
     put("A_APELL2", d.aApell2.trimmed());
@@ -85,15 +89,21 @@ void writeLead(WDBTABLE* t, const LeadData& d) {
     put("TENANT", typed(d.tenant, "TENANT").round(0));
 }
 
-// Writes the working lines into DET_LEA4. A stored line is re-read under its
-// lock: one used or cancelled meanwhile by another screen is left as it is.
-bool saveConverterLines(const void* owner, const QString& negocio, const QString& numero, WDBTABLE* lead,
-                        const std::vector<ConverterLine>& lines, WDBTABLE* seriales) {
+}  // namespace
+
+Decimal typedNumber(const QString& text, const char* field) {
+    if (text.trimmed().isEmpty()) return Decimal(0);
+    if (const auto n = Decimal::parse(text)) return *n;
+    throw DataError(QStringLiteral("El valor \"%1\" del campo %2 no es un número")
+                        .arg(text.trimmed(), QLatin1String(field)));
+}
+
+bool SAVE_CONVERTER_LINES(const void* owner, const QString& negocio, const QString& numero,
+                          const QString& cita, const QString& nombreC, const QString& opc,
+                          const std::vector<ConverterLine>& lines, WDBTABLE* seriales) {
     TableRef det(owner, QStringLiteral("DET_LEA4"), QStringLiteral("DET_LEA4"));
     TableRef conv(owner, QStringLiteral("CONVERT"), QStringLiteral("CONVERT"));
     if (!det || !conv) return false;
-    const QString nombreC = lead->Str(QStringLiteral("NOMBRE_C"));
-    const QString opc = lead->Str(QStringLiteral("OPC_1"));
     for (const ConverterLine& l : lines) {
         if (l.stored != 0) {
             det->GoTo(l.stored);
@@ -114,8 +124,9 @@ bool saveConverterLines(const void* owner, const QString& negocio, const QString
         } else {
             if (l.deleted || l.codConver.trimmed().isEmpty()) continue;
             QString consecut = l.consecut.trimmed();
-            const QString serial =
-                conv->Seek(unitKey(negocio) + PADR(l.codConver, 15)) ? conv->Str(QStringLiteral("SERIAL")) : QString();
+            const QString serial = conv->Seek(unitKey(negocio) + PADR(l.codConver, 15))
+                                       ? conv->Str(QStringLiteral("SERIAL"))
+                                       : QString();
             if (!serial.isEmpty()) {
                 consecut = GET_NXSERIAL(owner, negocio, serial, seriales);
                 if (consecut.isEmpty()) return false;
@@ -128,6 +139,7 @@ bool saveConverterLines(const void* owner, const QString& negocio, const QString
             det->FieldPut(QStringLiteral("CONSECUT"), consecut.trimmed());
         }
         det->FieldPut(QStringLiteral("NUMERO"), numero);
+        if (!cita.isEmpty()) det->FieldPut(QStringLiteral("COD_CITA"), cita);
         det->FieldPut(QStringLiteral("NOMBRE_C"), nombreC);
         det->FieldPut(QStringLiteral("COD_CONVER"), l.codConver.trimmed());
         det->FieldPut(QStringLiteral("MONTO"), l.monto);
@@ -142,6 +154,16 @@ bool saveConverterLines(const void* owner, const QString& negocio, const QString
         UNLOCK_FOR_MODIFY(det.get());
     }
     return true;
+}
+
+namespace {
+
+bool saveConverterLines(const void* owner, const QString& negocio, const QString& numero,
+                        WDBTABLE* lead, const std::vector<ConverterLine>& lines,
+                        WDBTABLE* seriales) {
+    return SAVE_CONVERTER_LINES(owner, negocio, numero, QString(),
+                                lead->Str(QStringLiteral("NOMBRE_C")),
+                                lead->Str(QStringLiteral("OPC_1")), lines, seriales);
 }
 
 }  // namespace
@@ -163,7 +185,8 @@ QString leadFullName(const QString& apellido, const QString& apellido2, const QS
 }
 
 QString leadNumberPreview(const void* owner, const QString& negocio) {
-    return GET_CURRENTSERIAL(owner, negocio, shareField(owner, negocio, QStringLiteral("SER_LEAD"))).trimmed();
+    return GET_CURRENTSERIAL(owner, negocio, shareField(owner, negocio, QStringLiteral("SER_LEAD")))
+        .trimmed();
 }
 
 LeadData loadLead(const void* owner, WDBTABLE* t) {
@@ -183,11 +206,14 @@ LeadData loadLead(const void* owner, WDBTABLE* t) {
     d.aApell1 = s("A_APELL1");
     d.aApell2 = s("A_APELL2");
     d.aCedula = s("A_CEDULA");
-    for (int i = 0; i < 4; ++i) d.telefonos[size_t(i)] = t->Str(QStringLiteral("TELEFONO_%1").arg(i + 1));
+    for (int i = 0; i < 4; ++i)
+        d.telefonos[size_t(i)] = t->Str(QStringLiteral("TELEFONO_%1").arg(i + 1));
     d.edad = n("EDAD").isZero() ? QString() : n("EDAD").toString();
     d.hijos = n("HIJOS").isZero() ? QString() : n("HIJOS").toString();
-    d.ingreso = n("INGRESO").toString();
-    d.fecNac = t->Date(QStringLiteral("FEC_NAC")).isValid() ? DTOC(t->Date(QStringLiteral("FEC_NAC"))) : QString();
+    if (t->HasField(QStringLiteral("INGRESO"))) d.ingreso = n("INGRESO").toString();
+    d.fecNac = t->Date(QStringLiteral("FEC_NAC")).isValid()
+                   ? DTOC(t->Date(QStringLiteral("FEC_NAC")))
+                   : QString();
     d.titulo = int(n("TITULO").toLongLong());
     d.genero = int(n("GENERO").toLongLong());
     d.eCivil = int(n("E_CIVIL").toLongLong());
@@ -198,7 +224,7 @@ LeadData loadLead(const void* owner, WDBTABLE* t) {
     d.codOcupa = s("COD_OCUPA");
     d.pais = s("PAIS");
     d.estado = s("ESTADO");
-    d.idioma = s("IDIOMA");
+    if (t->HasField(QStringLiteral("IDIOMA"))) d.idioma = s("IDIOMA");
     d.comprador = s("COMPRADOR");
     d.fuente = s("FUENTE");
     d.markKey = s("MARK_KEY");
@@ -213,9 +239,10 @@ LeadData loadLead(const void* owner, WDBTABLE* t) {
     return d;
 }
 
-std::vector<ConverterLine> loadConverterLines(const void* owner, const QString& negocio, const QString& numero) {
+std::vector<ConverterLine> loadConverterLines(const void* owner, const QString& negocio,
+                                              const QString& numero, const QString& tag) {
     std::vector<ConverterLine> lines;
-    TableRef det(owner, QStringLiteral("DET_LEA4"), QStringLiteral("DET_LEA4"));
+    TableRef det(owner, QStringLiteral("DET_LEA4"), tag);
     TableRef conv(owner, QStringLiteral("CONVERT"), QStringLiteral("CONVERT"));
     if (!det || !conv) return lines;
     det->SetScope(unitKey(negocio) + PADR(numero, 15));
@@ -223,7 +250,9 @@ std::vector<ConverterLine> loadConverterLines(const void* owner, const QString& 
         ConverterLine l;
         l.stored = det->RecNo();
         l.codConver = det->Str(QStringLiteral("COD_CONVER"));
-        l.descrip = conv->Seek(unitKey(negocio) + PADR(l.codConver, 15)) ? conv->Str(QStringLiteral("DESCRIP")) : QString();
+        l.descrip = conv->Seek(unitKey(negocio) + PADR(l.codConver, 15))
+                        ? conv->Str(QStringLiteral("DESCRIP"))
+                        : QString();
         l.consecut = det->Str(QStringLiteral("CONSECUT"));
         l.monto = det->Num(QStringLiteral("MONTO"));
         l.fVence = det->Date(QStringLiteral("F_VENCE"));
@@ -239,9 +268,11 @@ std::vector<ConverterLine> loadConverterLines(const void* owner, const QString& 
     return lines;
 }
 
-std::optional<ConverterLine> converterDefaults(const void* owner, const QString& negocio, const QString& code) {
+std::optional<ConverterLine> converterDefaults(const void* owner, const QString& negocio,
+                                               const QString& code) {
     TableRef conv(owner, QStringLiteral("CONVERT"), QStringLiteral("CONVERT"));
-    if (code.trimmed().isEmpty() || !conv || !conv->Seek(unitKey(negocio) + PADR(code.trimmed(), 15)))
+    if (code.trimmed().isEmpty() || !conv ||
+        !conv->Seek(unitKey(negocio) + PADR(code.trimmed(), 15)))
         return std::nullopt;
     ConverterLine l;
     l.codConver = code.trimmed();
@@ -258,14 +289,16 @@ std::optional<QString> converterLinesCheck(const void* owner, const QString& neg
     for (const ConverterLine& l : lines) {
         if (l.deleted || l.codConver.trimmed().isEmpty()) continue;
         if (!conv->Seek(unitKey(negocio) + PADR(l.codConver, 15))) continue;
-        if (conv->Num(QStringLiteral("CHK_SERIAL")) == Decimal(1) && l.consecut.trimmed().isEmpty() &&
-            conv->Str(QStringLiteral("SERIAL")).isEmpty())
-            return QStringLiteral("El convertidor %1 requiere de un consecutivo").arg(conv->Str(QStringLiteral("DESCRIP")));
+        if (conv->Num(QStringLiteral("CHK_SERIAL")) == Decimal(1) &&
+            l.consecut.trimmed().isEmpty() && conv->Str(QStringLiteral("SERIAL")).isEmpty())
+            return QStringLiteral("El convertidor %1 requiere de un consecutivo")
+                .arg(conv->Str(QStringLiteral("DESCRIP")));
     }
     return std::nullopt;
 }
 
-std::optional<QString> leadSaveCheck(const LeadData& d, bool isNew, bool telemarketing, const QString& activeOpc) {
+std::optional<QString> leadSaveCheck(const LeadData& d, bool isNew, bool telemarketing,
+                                     const QString& activeOpc) {
     const QString tele = QStringLiteral("Ud esta trabajando en una sesion de Telemercadeo.\n");
     if (blank(d.codSal)) return QStringLiteral("Falta seleccionar el tipo de Ingreso");
     if (blank(d.codOcupa)) return QStringLiteral("Falta seleccionar el tipo de Ocupación");
@@ -283,7 +316,8 @@ std::optional<QString> leadSaveCheck(const LeadData& d, bool isNew, bool telemar
     if (isNew && telemarketing && activeOpc.trimmed().isEmpty())
         return tele + QStringLiteral("Necesita seleccionar un OPC para poder regitrar un Lead");
     if (isNew && telemarketing && d.opc.trimmed() != activeOpc.trimmed())
-        return tele + QStringLiteral("El opc seleccionado es distinto al opc de la sesión actual\n") +
+        return tele +
+               QStringLiteral("El opc seleccionado es distinto al opc de la sesión actual\n") +
                QStringLiteral("Debe cerrar la ventana y volver a ingresar");
     return std::nullopt;
 }
@@ -299,7 +333,8 @@ QString saveLead(const void* owner, const QString& negocio, long long recno, con
     QString numero;
     std::optional<CHK_CAMB> changes;
     if (recno == 0) {
-        numero = GET_NXSERIAL(owner, negocio, shareField(owner, negocio, QStringLiteral("SER_LEAD")), seriales.get());
+        numero = GET_NXSERIAL(
+            owner, negocio, shareField(owner, negocio, QStringLiteral("SER_LEAD")), seriales.get());
         if (numero.trimmed().isEmpty()) return QString();
         if (!ADD_NEW_REC(lead.get())) return QString();
         lead->FieldPut(QStringLiteral("USR_CREA"), DataSession::current().XUSER_ABREVIA);
@@ -318,7 +353,8 @@ QString saveLead(const void* owner, const QString& negocio, long long recno, con
     }
     writeLead(lead.get(), d);
     UNLOCK_FOR_MODIFY(lead.get());
-    if (!saveConverterLines(owner, unit, numero.trimmed(), lead.get(), lines, seriales.get())) return QString();
+    if (!saveConverterLines(owner, unit, numero.trimmed(), lead.get(), lines, seriales.get()))
+        return QString();
     if (changes) {
         changes->SET_DATOS_FINAL();
         changes->ENCONTRAR_DIFERENCIAS();

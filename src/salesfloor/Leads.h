@@ -38,7 +38,8 @@ struct LeadData {
     QString host, opc, supOpc;  // existing codes only; empty when none
 };
 
-// Reads a stored lead; host, OPC and supervisor only when their codes exist.
+// Reads a stored lead (or the person of an appointment); host, OPC and
+// supervisor only when their codes exist.
 LeadData loadLead(const void* owner, WDBTABLE* lead);
 
 // One line of the converter editor's working list.
@@ -55,17 +56,35 @@ struct ConverterLine {
     QString hAnula, hDisfrute;
 };
 
-std::vector<ConverterLine> loadConverterLines(const void* owner, const QString& negocio, const QString& numero);
+// The converter lines of a lead (tag DET_LEA4), or of an appointment (tag DET_LEA24).
+std::vector<ConverterLine> loadConverterLines(const void* owner, const QString& negocio,
+                                              const QString& numero,
+                                              const QString& tag = QStringLiteral("DET_LEA4"));
 // The converter of a typed code (description, amount, expiry today + F_DIAS);
 // nothing when the code is not in the catalogue.
-std::optional<ConverterLine> converterDefaults(const void* owner, const QString& negocio, const QString& code);
+std::optional<ConverterLine> converterDefaults(const void* owner, const QString& negocio,
+                                               const QString& code);
 // The closing check of the editor: the message for the first line whose
 // converter needs a consecutive number and has none.
 std::optional<QString> converterLinesCheck(const void* owner, const QString& negocio,
                                            const std::vector<ConverterLine>& lines);
 
+// Writes the working lines of lead `numero` into DET_LEA4 (COD_CITA = `cita`
+// when issued from an appointment). A stored line is re-read under its lock:
+// one used or cancelled meanwhile by another screen is left as it is. New lines
+// of a converter with its own series draw from `seriales`. False when a lock
+// wait was cancelled or a series is missing.
+bool SAVE_CONVERTER_LINES(const void* owner, const QString& negocio, const QString& numero,
+                          const QString& cita, const QString& nombreC, const QString& opc,
+                          const std::vector<ConverterLine>& lines, WDBTABLE* seriales);
+
+// "12", "1,234.50": the number typed (thousands commas only in groups of
+// three); blank is 0; anything else throws DataError naming the field.
+Decimal typedNumber(const QString& text, const char* field);
+
 // The first save check that fails, in the screen's order, with its message.
-std::optional<QString> leadSaveCheck(const LeadData& d, bool isNew, bool telemarketing, const QString& activeOpc);
+std::optional<QString> leadSaveCheck(const LeadData& d, bool isNew, bool telemarketing,
+                                     const QString& activeOpc);
 
 // Saves a lead (recno 0: a new one) and its converter lines in one transaction.
 // Returns the lead's number; empty when the save was refused (the series is

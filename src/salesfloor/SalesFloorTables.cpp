@@ -73,7 +73,7 @@ void declareAppointments(Catalogue& cat) {
     cita.c("NEGOCIO", 15).c("NUMERO", 15).c("COD_LEAD", 15).n("STATUS", 1).n("ANULA", 1).n("VER_CONSEC", 6)
         .d("FEC_TOUR").c("HORA_TOUR", 5).c("OFIC_TOUR", 4).c("WAVE_TOUR", 4).d("F_SALA").c("H_SALA", 5).d("F_FIN")
         .c("H_FIN", 5).c("COD_LINER", 15).c("COD_LINER2", 15).c("COD_CLOSE", 15).c("COD_CLOSE2", 15)
-        .c("CONTRATO", 15).d("F_VENTA").c("NO_VENTA", 4).c("TXT_NO_VEN", 80).d("FEC_NOTOUR").c("HOR_NOTOUR", 5)
+        .c("CONTRATO", 15).d("F_VENTA").c("NO_VENTA", 4).c("TXT_NO_VEN", 80).d("FEC_NOTOUR").c("HOR_NOTOUR", 8)
         .c("TXT_NO_TOU", 80).d("F_ANULA").c("H_ANULA", 8).c("INFO_ANULA", 80).c("TXT_ANULA", 80);
     person(cita).n("A_TITULO", 1).n("A_GENERO", 1).c("A_NOMBRE", 30).c("A_APELL1", 30).c("A_APELL2", 30)
         .c("A_CEDULA", 20).n("A_EDAD", 3).d("A_FEC_NAC").c("A_COD_OCUP", 4).c("A_NOMB_C", 100);

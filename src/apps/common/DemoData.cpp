@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "CommissionsDemo.h"
+#include "AppointmentsDemo.h"
 #include "ContractsDemo.h"
 #include "DemoBitmaps.h"
 #include "InventoryDemo.h"
@@ -57,6 +58,7 @@ void fillDemoData(DataSession& session, const QString& password) {
     START_TXT_SEARCH(session);
     fillMarketingDemo(QStringLiteral("01"));
     fillLeadsDemo(QStringLiteral("01"));
+    fillAppointmentsDemo(QStringLiteral("01"));
     fillInventoryDemo(QStringLiteral("01"));
     fillContractsDemo(QStringLiteral("01"));
     // Last: the yearly rows and movements of the contracts made above.

@@ -16,16 +16,58 @@ namespace {
 
 enum : int {
     kNumber = 500,
-    kNombre = 501, kApellido, kApellido2, kCedula, kEdad, kFecNac, kEmail1, kEmail2, kDireccion1, kDireccion2,
+    kNombre = 501,
+    kApellido,
+    kApellido2,
+    kCedula,
+    kEdad,
+    kFecNac,
+    kEmail1,
+    kEmail2,
+    kDireccion1,
+    kDireccion2,
     kTelefono = 511,  // 511..514
-    kIngreso = 516, kOcupa = 517, kPais = 518, kEstado = 519, kCiudad = 520, kIdioma = 521, kHijos = 522,
-    kANombre = 523, kAApell1, kAApell2, kACedula, kTenant = 527,
-    kHostName = 530, kHostCode = 531, kOpcName = 532, kOpcCode = 533, kSupName = 534, kSupCode = 535,
-    kFuente = 540, kMarkKey, kMarkCia, kProducto, kPromocion, kMarkPrgma,
-    kListSal = 601, kListOcupa, kListPais, kListEstado, kListIdioma, kListBuyer,
-    kListFuente = 610, kListMarkKey, kListMarkCia, kListProducto, kListPromocion, kListMarkPrgma,
-    kPickHost = 230, kPickOpc = 232, kPickSup = 234,
-    kConverters = 210, kHistory = 211,
+    kIngreso = 516,
+    kOcupa = 517,
+    kPais = 518,
+    kEstado = 519,
+    kCiudad = 520,
+    kIdioma = 521,
+    kHijos = 522,
+    kANombre = 523,
+    kAApell1,
+    kAApell2,
+    kACedula,
+    kTenant = 527,
+    kHostName = 530,
+    kHostCode = 531,
+    kOpcName = 532,
+    kOpcCode = 533,
+    kSupName = 534,
+    kSupCode = 535,
+    kFuente = 540,
+    kMarkKey,
+    kMarkCia,
+    kProducto,
+    kPromocion,
+    kMarkPrgma,
+    kListSal = 601,
+    kListOcupa,
+    kListPais,
+    kListEstado,
+    kListIdioma,
+    kListBuyer,
+    kListFuente = 610,
+    kListMarkKey,
+    kListMarkCia,
+    kListProducto,
+    kListPromocion,
+    kListMarkPrgma,
+    kPickHost = 230,
+    kPickOpc = 232,
+    kPickSup = 234,
+    kConverters = 210,
+    kHistory = 211,
     kTitulo = 1101,  // 1101..1102
     kGenero = 1103,  // 1103..1104
     kCivil = 1110,   // 1110..1115
@@ -43,7 +85,9 @@ void setRadio(Form& f, int first, int count, int index) {
     for (int i = 0; i < count; ++i) f.setChecked(first + i, i == index);
 }
 
-QString unitKey(const QString& negocio) { return PADR(negocio, 15); }
+QString unitKey(const QString& negocio) {
+    return PADR(negocio, 15);
+}
 
 }  // namespace
 
@@ -55,7 +99,8 @@ void ED_LEAD::AbrirBases() {
     if (mode_ == 1) {
         TableRef lead(this, QStringLiteral("ENC_LEAD"), QStringLiteral("ENC_LEAD"));
         lead->GoTo(recno_);
-        if (!lead->Eof()) lines_ = loadConverterLines(this, negocio_, lead->Str(QStringLiteral("NUMERO")));
+        if (!lead->Eof())
+            lines_ = loadConverterLines(this, negocio_, lead->Str(QStringLiteral("NUMERO")));
     }
 }
 
@@ -79,12 +124,17 @@ void ED_LEAD::fillList(CodeList& l, const QString& scope) {
         l.box->Add(t->Str(l.textField), PADR(t->Str(QStringLiteral("CODIGO")), l.width));
 }
 
-void ED_LEAD::BindControls() {
-    Form& f = *form();
-    const QString unit = unitKey(negocio_);
+void ED_LEAD::addList(int combo, int edit, int width, const QString& table) {
+    lists_.push_back({combo, edit, width, table, QStringLiteral("DESCRIP"),
+                      std::make_unique<CCOMBOBOX>(*form(), combo)});
+    if (combo != kListEstado) fillList(lists_.back(), unitKey(negocio_));
+    BIND(combo, [this, combo] { listChosen(*list(combo)); });
+    if (edit != 0) ON_CHANGE(edit, [this, combo] { codeTyped(*list(combo)); });
+}
+
+void ED_LEAD::bindPersonControls() {
     auto add = [&](int combo, int edit, int width, const char* table) {
-        lists_.push_back({combo, edit, width, QString::fromLatin1(table), QStringLiteral("DESCRIP"),
-                          std::make_unique<CCOMBOBOX>(f, combo)});
+        addList(combo, edit, width, QString::fromLatin1(table));
     };
     add(kListSal, 0, 4, "SALAR_TS");
     add(kListOcupa, kOcupa, 4, "OCUP_TS");
@@ -98,18 +148,19 @@ void ED_LEAD::BindControls() {
     add(kListProducto, kProducto, 15, "PROD_TS");
     add(kListPromocion, kPromocion, 4, "PROMO_TS");
     add(kListMarkPrgma, kMarkPrgma, 4, "MRK_PRG");
-    for (CodeList& l : lists_) {
-        if (l.combo != kListEstado) fillList(l, unit);
-        const int combo = l.combo;
-        BIND(combo, [this, combo] { listChosen(*list(combo)); });
-        if (l.edit != 0) ON_CHANGE(l.edit, [this, combo] { codeTyped(*list(combo)); });
-    }
-    ON_CHANGE(kHostCode, [this] { staffTyped(kHostName, kHostCode, QStringLiteral("HOST_TS"), host_); });
+    ON_CHANGE(kHostCode,
+              [this] { staffTyped(kHostName, kHostCode, QStringLiteral("HOST_TS"), host_); });
     ON_CHANGE(kOpcCode, [this] { staffTyped(kOpcName, kOpcCode, QStringLiteral("OPC_TS"), opc_); });
-    ON_CHANGE(kSupCode, [this] { staffTyped(kSupName, kSupCode, QStringLiteral("SUP_OPC"), supOpc_); });
+    ON_CHANGE(kSupCode,
+              [this] { staffTyped(kSupName, kSupCode, QStringLiteral("SUP_OPC"), supOpc_); });
     BIND(kPickHost, [this] { pickStaff(0); });
     BIND(kPickOpc, [this] { pickStaff(1); });
     BIND(kPickSup, [this] { pickStaff(2); });
+}
+
+void ED_LEAD::BindControls() {
+    Form& f = *form();
+    bindPersonControls();
     BIND(IDOK, [this] { ACEPTAR(); });
     BIND(IDCANCEL, [this] { Terminar(); });
     BIND(kConverters, [this] { CONVERTIDORES(); });
@@ -145,12 +196,15 @@ void ED_LEAD::BindControls() {
     }
     if (readOnly_) {
         for (const auto& c : f.templ().controls)
-            if (c.id > 0 && c.id != IDCANCEL && c.id != kConverters && c.id != kHistory) f.setEnabled(c.id, false);
+            if (c.id > 0 && c.id != IDCANCEL && c.id != kConverters && c.id != kHistory)
+                f.setEnabled(c.id, false);
         f.setText(IDCANCEL, QStringLiteral("Salir"));
     }
 }
 
-void ED_LEAD::refreshNumber() { form()->setText(kNumber, leadNumberPreview(this, negocio_)); }
+void ED_LEAD::refreshNumber() {
+    form()->setText(kNumber, leadNumberPreview(this, negocio_));
+}
 
 void ED_LEAD::codeTyped(CodeList& l) {
     const QString code = form()->text(l.edit).trimmed();
@@ -184,7 +238,8 @@ void ED_LEAD::marketingKeyChanged() {
     } else if (!form()->text(kMarkKey).trimmed().isEmpty()) {
         return;  // a code being typed that is not (yet) a key changes nothing
     }
-    const int targets[] = {kListFuente, kListMarkCia, kListProducto, kListPromocion, kListMarkPrgma};
+    const int targets[] = {kListFuente, kListMarkCia, kListProducto, kListPromocion,
+                           kListMarkPrgma};
     for (int i = 0; i < 5; ++i) {
         CodeList& l = *list(targets[i]);
         const QString code = codes[i].value_or(QString());
@@ -196,7 +251,8 @@ void ED_LEAD::marketingKeyChanged() {
 void ED_LEAD::countryChanged() {
     CodeList& states = *list(kListEstado);
     const auto country = list(kListPais)->box->CurCargo();
-    fillList(states, country ? unitKey(negocio_) + PADR(country->toText(), 4) : QStringLiteral("\x01"));
+    fillList(states,
+             country ? unitKey(negocio_) + PADR(country->toText(), 4) : QStringLiteral("\x01"));
     if (states.box->GET_CARGOS().size() == 1) {
         form()->setListIndex(kListEstado, 0);
         form()->setText(kEstado, states.box->GET_CARGOS().front().toText().trimmed());
@@ -220,7 +276,8 @@ void ED_LEAD::staffTyped(int nameId, int codeId, const QString& table, QString& 
 void ED_LEAD::pickStaff(int which) {
     const QString unit = unitKey(negocio_);
     PickerSpec p;
-    p.columns = {{QStringLiteral("Código"), QStringLiteral("CODIGO")}, {QStringLiteral("Nombre"), QStringLiteral("NOMBRE")}};
+    p.columns = {{QStringLiteral("Código"), QStringLiteral("CODIGO")},
+                 {QStringLiteral("Nombre"), QStringLiteral("NOMBRE")}};
     if (which == 0) {
         p.dialog = QStringLiteral("ED_LEA7");
         p.table = QStringLiteral("HOST_TS");
@@ -230,12 +287,14 @@ void ED_LEAD::pickStaff(int which) {
         // OPCs and supervisors of the source's kind.
         const auto source = list(kListFuente)->box->CurCargo();
         if (!source) {
-            MESSAGE_BOX(QStringLiteral("Falta seleccionar la fuente"), QStringLiteral("Error"), MB_ERROR);
+            MESSAGE_BOX(QStringLiteral("Falta seleccionar la fuente"), QStringLiteral("Error"),
+                        MB_ERROR);
             return;
         }
         TableRef src(this, QStringLiteral("SRC_TS"), QStringLiteral("SRC_TS"));
-        const QString kind = src->Seek(unit + PADR(source->toText(), 4)) ? STR(src->Num(QStringLiteral("TIPO")), 1)
-                                                                           : QStringLiteral("0");
+        const QString kind = src->Seek(unit + PADR(source->toText(), 4))
+                                 ? STR(src->Num(QStringLiteral("TIPO")), 1)
+                                 : QStringLiteral("0");
         p.dialog = which == 1 ? QStringLiteral("ED_LEA6") : QStringLiteral("ED_LEA6B");
         p.table = which == 1 ? QStringLiteral("OPC_TS") : QStringLiteral("SUP_OPC");
         p.tag = p.table + u'2';
@@ -245,20 +304,23 @@ void ED_LEAD::pickStaff(int which) {
     if (!code) return;
     const int codeId = which == 0 ? kHostCode : which == 1 ? kOpcCode : kSupCode;
     form()->setText(codeId, code->trimmed());
-    if (which == 0) staffTyped(kHostName, kHostCode, p.table, host_);
-    else if (which == 1) staffTyped(kOpcName, kOpcCode, p.table, opc_);
-    else staffTyped(kSupName, kSupCode, p.table, supOpc_);
+    if (which == 0)
+        staffTyped(kHostName, kHostCode, p.table, host_);
+    else if (which == 1)
+        staffTyped(kOpcName, kOpcCode, p.table, opc_);
+    else
+        staffTyped(kSupName, kSupCode, p.table, supOpc_);
 }
 
 void ED_LEAD::loadForm(const LeadData& d) {
     Form& f = *form();
     const std::pair<int, const QString*> texts[] = {
-        {kNombre, &d.nombre},       {kApellido, &d.apellido},     {kApellido2, &d.apellido2},
-        {kCedula, &d.cedula},       {kEdad, &d.edad},             {kFecNac, &d.fecNac},
-        {kEmail1, &d.email1},       {kEmail2, &d.email2},         {kDireccion1, &d.direccion1},
-        {kDireccion2, &d.direccion2}, {kCiudad, &d.ciudad},       {kHijos, &d.hijos},
-        {kANombre, &d.aNombre},     {kAApell1, &d.aApell1},       {kAApell2, &d.aApell2},
-        {kACedula, &d.aCedula},     {kIngreso, &d.ingreso}};
+        {kNombre, &d.nombre},         {kApellido, &d.apellido}, {kApellido2, &d.apellido2},
+        {kCedula, &d.cedula},         {kEdad, &d.edad},         {kFecNac, &d.fecNac},
+        {kEmail1, &d.email1},         {kEmail2, &d.email2},     {kDireccion1, &d.direccion1},
+        {kDireccion2, &d.direccion2}, {kCiudad, &d.ciudad},     {kHijos, &d.hijos},
+        {kANombre, &d.aNombre},       {kAApell1, &d.aApell1},   {kAApell2, &d.aApell2},
+        {kACedula, &d.aCedula},       {kIngreso, &d.ingreso}};
     for (const auto& [id, text] : texts) f.setText(id, *text);
     for (int i = 0; i < 4; ++i) f.setText(kTelefono + i, d.telefonos[size_t(i)]);
     setRadio(f, kTitulo, 2, d.titulo);
@@ -268,9 +330,9 @@ void ED_LEAD::loadForm(const LeadData& d) {
     setRadio(f, kOwner, 2, d.owner);
     f.setText(kTenant, d.tenant);
     const std::pair<int, const std::optional<QString>*> codes[] = {
-        {kListSal, &d.codSal},         {kListOcupa, &d.codOcupa},   {kListPais, &d.pais},
-        {kListIdioma, &d.idioma},      {kListBuyer, &d.comprador},  {kListFuente, &d.fuente},
-        {kListMarkKey, &d.markKey},    {kListMarkCia, &d.markCia},  {kListProducto, &d.producto},
+        {kListSal, &d.codSal},          {kListOcupa, &d.codOcupa},     {kListPais, &d.pais},
+        {kListIdioma, &d.idioma},       {kListBuyer, &d.comprador},    {kListFuente, &d.fuente},
+        {kListMarkKey, &d.markKey},     {kListMarkCia, &d.markCia},    {kListProducto, &d.producto},
         {kListPromocion, &d.promocion}, {kListMarkPrgma, &d.markPrgma}};
     for (const auto& [combo, code] : codes) {
         CodeList& l = *list(combo);
@@ -358,8 +420,8 @@ void ED_LEAD::ACEPTAR() {
     const QString unit = negocio_;
     const bool askEvent = mode_ == 0 && telemarketing_;
     Terminar();
-    if (askEvent &&
-        MESSAGE_BOX(QStringLiteral("¿Desea registrar un evento?"), QStringLiteral("Atención"), MB_QUESTION_OKCANCEL) == IDOK)
+    if (askEvent && MESSAGE_BOX(QStringLiteral("¿Desea registrar un evento?"),
+                                QStringLiteral("Atención"), MB_QUESTION_OKCANCEL) == IDOK)
         OPEN_NEW_EVENT(unit, numero, d.opc);
 }
 
@@ -369,12 +431,15 @@ void ED_LEAD::CONVERTIDORES() {
 }
 
 void ED_LEAD::HISTORIAL() {
-    const QString numero = form()->text(kNumber).trimmed();
+    SHOW_LEAD_TOURS(negocio_, form()->text(kNumber).trimmed());
+}
+
+void SHOW_LEAD_TOURS(const QString& negocio, const QString& lead) {
     PickerSpec p;
     p.dialog = QStringLiteral("HIS_TOUR");
     p.table = QStringLiteral("ENC_CITA");
     p.tag = QStringLiteral("ENC_CITA14");
-    p.scope = unitKey(negocio_) + PADR(numero, 15) + u'0';
+    p.scope = unitKey(negocio) + PADR(lead, 15) + u'0';
     p.columns = {{QStringLiteral("Cita"), QStringLiteral("NUMERO")},
                  {QStringLiteral("Fecha Tour"), QStringLiteral("FEC_TOUR")},
                  {QStringLiteral("Hora"), QStringLiteral("HORA_TOUR")},

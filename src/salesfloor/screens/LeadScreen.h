@@ -13,7 +13,7 @@
 namespace kovario {
 
 class ED_LEAD : public WDIAG {
-public:
+  public:
     // mode 0: a new lead; 1: the lead at record `recno`.
     ED_LEAD(const QString& negocio, int mode, long long recno, bool readOnly);
     void AbrirBases() override;
@@ -26,7 +26,10 @@ public:
     LeadData formData() const;
     const std::vector<ConverterLine>& lines() const { return lines_; }
 
-private:
+  protected:
+    // The lists of the person and the marketing pages with the marketing-key
+    // and country cascades, and the host, OPC and supervisor pickers.
+    void bindPersonControls();
     struct CodeList {
         int combo, edit, width;
         QString table, textField;
@@ -43,6 +46,8 @@ private:
     void pickStaff(int which);
     void loadForm(const LeadData& d);
     void refreshNumber();
+    // A combo of the unit's rows of `table` (filled now), with its code box.
+    void addList(int combo, int edit, int width, const QString& table);
 
     int mode_;
     long long recno_;
@@ -57,6 +62,9 @@ private:
 // Opens the lead screen. A new lead for a telemarketing user without an
 // active OPC is refused with its message and nothing opens.
 WDIAG* OPEN_LEAD_SCREEN(const QString& negocio, int mode, long long recno, bool readOnly);
+
+// The lead's valid appointments ("Tours", newest tour last).
+void SHOW_LEAD_TOURS(const QString& negocio, const QString& lead);
 
 // The converter lines editor ("Detalle de Convertidores") over a working list;
 // true when accepted (the list then holds the changes).

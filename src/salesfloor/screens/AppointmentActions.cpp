@@ -1,0 +1,265 @@
+#include "AppointmentActions.h"
+
+#include "Appointments.h"
+#include "FieldAids.h"
+#include "FrontEnd.h"
+#include "SalesFloorLinks.h"
+#include "TableLayer.h"
+#include "Text.h"
+#include "WDBTABLE.h"
+
+namespace kovario {
+
+namespace {
+
+QString unitKey(const QString& negocio) {
+    return PADR(negocio, 15);
+}
+
+void error(const QString& text) {
+    MESSAGE_BOX(text, QStringLiteral("Error"), MB_ERROR);
+}
+
+// The appointment's row, positioned; empty when it is not there.
+TableRef find(const QString& negocio, const QString& numero) {
+    TableRef t(nullptr, QStringLiteral("ENC_CITA"), QStringLiteral("ENC_CITA"));
+    if (t && !t->Seek(unitKey(negocio) + PADR(numero.trimmed(), 15))) return TableRef();
+    return t;
+}
+
+QString roomName(const QString& negocio, const QString& code) {
+    TableRef t(nullptr, QStringLiteral("TOUR_OFI"), QStringLiteral("TOUR_OFI"));
+    return t && t->Seek(unitKey(negocio) + PADR(code, 4)) ? t->Str(QStringLiteral("DESCRIP"))
+                                                          : code;
+}
+
+QString dateText(const QDate& d) {
+    return d.isValid() ? DTOC(d) : QString();
+}
+
+// A reason typed in `dialog` (box 510); nothing when cancelled.
+std::optional<QString> askReason(const QString& dialog, const std::function<void(Form&)>& fill) {
+    std::optional<QString> reason;
+    DIALOG_BOX(dialog, [&](Form& f, int msg, int id, int) -> int {
+        if (msg == WM_INITDIALOG) {
+            if (fill) fill(f);
+            f.setFocus(510);
+            return 1;
+        }
+        if (msg != WM_COMMAND) return 0;
+        if (id == IDOK) reason = f.text(510).trimmed();
+        if (id == IDOK || id == IDCANCEL) {
+            EndDialog(f, id);
+            return 1;
+        }
+        return 0;
+    });
+    return reason;
+}
+
+void showData(const QString& dialog, const QString& fecha, const QString& hora,
+              const QString& stamp, const QString& reason) {
+    DIALOG_BOX(dialog, [&](Form& f, int msg, int id, int) -> int {
+        if (msg == WM_INITDIALOG) {
+            f.setText(501, fecha);
+            f.setText(502, hora);
+            f.setText(503, stamp);
+            f.setText(504, reason);
+            return 1;
+        }
+        if (msg == WM_COMMAND && (id == IDOK || id == IDCANCEL)) {
+            EndDialog(f, id);
+            return 1;
+        }
+        return 0;
+    });
+}
+
+}  // namespace
+
+bool EDIT_APPOINTMENT_TIMES(const QString& negocio, const QString& numero, bool dateEditable) {
+    TableRef t = find(negocio, numero);
+    if (!t) return false;
+    bool saved = false;
+    DIALOG_BOX(QStringLiteral("E_FECCIT"), [&](Form& f, int msg, int id, int) -> int {
+        if (msg == WM_INITDIALOG) {
+            f.setText(501, t->Str(QStringLiteral("NUMERO")));
+            f.setText(502, t->Str(QStringLiteral("COD_LEAD")));
+            f.setText(503, roomName(negocio, t->Str(QStringLiteral("OFIC_TOUR"))));
+            f.setText(504, t->Str(QStringLiteral("NOMBRE_C")));
+            f.setText(510, dateText(t->Date(QStringLiteral("FEC_TOUR"))));
+            f.setText(511, t->Str(QStringLiteral("HORA_TOUR")));
+            f.setText(512, dateText(t->Date(QStringLiteral("F_SALA"))));
+            f.setText(513, t->Str(QStringLiteral("H_SALA")));
+            f.setEnabled(510, dateEditable);
+            return 1;
+        }
+        if (msg != WM_COMMAND) return 0;
+        if (id == IDCANCEL) {
+            EndDialog(f, id);
+            return 1;
+        }
+        if (id != IDOK) return 0;
+        const AppointmentTimes times{f.text(510), f.text(511), f.text(512), f.text(513)};
+        if (const auto refusal = appointmentTimesCheck(times)) {
+            error(*refusal);
+            return 1;
+        }
+        saved = saveAppointmentTimes(nullptr, negocio, numero, times);
+        if (saved) EndDialog(f, IDOK);
+        return 1;
+    });
+    return saved;
+}
+
+bool ASSIGN_APPOINTMENT_STAFF(const QString& negocio, const QString& numero, bool liners) {
+    TableRef t = find(negocio, numero);
+    if (!t) return false;
+    const int status = int(t->Num(QStringLiteral("STATUS")).toLongLong());
+    const QString where =
+        liners ? QStringLiteral("Asigne el liner desde la ventana de Leads y Tour en Sala ")
+               : QStringLiteral("Asigne el closer desde la ventana de Leads y Tour en Sala ");
+    if (status == kPendiente) {
+        error(QStringLiteral("Esta opción no es correcta para una cita que aun no ingresa."));
+        return false;
+    }
+    if (status == kEnTour || status == kEnSala) {
+        error((status == kEnTour
+                   ? QStringLiteral("Esta opción no es correcta para una cita en tour.")
+                   : QStringLiteral("Esta opción no es correcta para una cita en sala.")) +
+              u'\n' + where);
+        return false;
+    }
+    const QString table = liners ? QStringLiteral("LINER_TS") : QStringLiteral("CLOSR_TS");
+    const QString first =
+        t->Str(liners ? QStringLiteral("COD_LINER") : QStringLiteral("COD_CLOSE"));
+    const QString second =
+        t->Str(liners ? QStringLiteral("COD_LINER2") : QStringLiteral("COD_CLOSE2"));
+    bool saved = false;
+    std::unique_ptr<CCOMBOBOX> boxes[2];
+    DIALOG_BOX(liners ? QStringLiteral("ASIG_SA3") : QStringLiteral("ASIG_SA4"),
+               [&](Form& f, int msg, int id, int) -> int {
+                   if (msg == WM_INITDIALOG) {
+                       f.setText(501, t->Str(QStringLiteral("NUMERO")));
+                       f.setText(502, t->Str(QStringLiteral("NOMBRE_C")));
+                       TableRef staff(nullptr, table, table);
+                       staff->SetScope(unitKey(negocio));
+                       const QString nameField =
+                           liners ? QStringLiteral("DESCRIP") : QStringLiteral("NOMBRE");
+                       for (int i = 0; i < 2; ++i) {
+                           boxes[i] = std::make_unique<CCOMBOBOX>(f, 601 + i);
+                           boxes[i]->Add(QString(), QString());  // the slot emptied
+                           for (staff->GoTop(); !staff->Eof(); staff->Skip())
+                               boxes[i]->Add(staff->Str(QStringLiteral("CODIGO")) +
+                                                 QStringLiteral(" - ") + staff->Str(nameField),
+                                             staff->Str(QStringLiteral("CODIGO")));
+                           boxes[i]->SeekCargo(i == 0 ? first : second);
+                       }
+                       return 1;
+                   }
+                   if (msg != WM_COMMAND) return 0;
+                   if (id == IDCANCEL) {
+                       EndDialog(f, id);
+                       return 1;
+                   }
+                   if (id != IDOK) return 0;
+                   const QString a = boxes[0]->CurCargo().value_or(Value()).toText().trimmed();
+                   const QString b = boxes[1]->CurCargo().value_or(Value()).toText().trimmed();
+                   if (a.isEmpty() && b.isEmpty()) {
+                       error(liners ? QStringLiteral("Falta seleccionar al menos un liner")
+                                    : QStringLiteral("Falta seleccionar al menos un closer"));
+                       return 1;
+                   }
+                   saved = saveAppointmentStaff(nullptr, negocio, numero, liners, a, b);
+                   if (saved) EndDialog(f, IDOK);
+                   return 1;
+               });
+    return saved;
+}
+
+bool CANCEL_APPOINTMENT(const QString& negocio, const QString& numero) {
+    TableRef t = find(negocio, numero);
+    if (!t) return false;
+    if (const QString refusal = cancelRefusal(t.get()); !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    const auto reason = askReason(QStringLiteral("ANU_CITA"), [&](Form& f) {
+        f.setText(501, t->Str(QStringLiteral("NUMERO")));
+        f.setText(502, t->Str(QStringLiteral("COD_LEAD")));
+        f.setText(503, dateText(t->Date(QStringLiteral("FEC_TOUR"))));
+        f.setText(504, t->Str(QStringLiteral("HORA_TOUR")));
+        f.setText(505, roomName(negocio, t->Str(QStringLiteral("OFIC_TOUR"))));
+        f.setText(506, t->Str(QStringLiteral("NOMBRE_C")));
+    });
+    if (!reason) return false;
+    // The checks are made again under the lock: another workstation may have
+    // cancelled it or given it a contract meanwhile.
+    if (const QString refusal = cancelAppointment(nullptr, negocio, numero, *reason);
+        !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    return true;
+}
+
+void SHOW_CANCELLATION_DATA(const QString& negocio, const QString& numero) {
+    TableRef t = find(negocio, numero);
+    if (!t) return;
+    if (t->Num(QStringLiteral("ANULA")).toLongLong() != 1) {
+        MESSAGE_BOX(QStringLiteral("La cita seleccionada no tiene datos de anulación"),
+                    QStringLiteral("Atención"), MB_WARNING);
+        return;
+    }
+    showData(QStringLiteral("VER_ANU_CITA"), dateText(t->Date(QStringLiteral("F_ANULA"))),
+             t->Str(QStringLiteral("H_ANULA")), t->Str(QStringLiteral("INFO_ANULA")),
+             t->Str(QStringLiteral("TXT_ANULA")));
+}
+
+bool NO_SHOW_APPOINTMENT(const QString& negocio, const QString& numero) {
+    TableRef t = find(negocio, numero);
+    if (!t) return false;
+    if (const QString refusal = noShowRefusal(t.get()); !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    if (MESSAGE_BOX(QStringLiteral("¿Desea pasar a no Show la Cita?"), QStringLiteral("Atención"),
+                    MB_QUESTION_YESNO) != IDYES)
+        return false;
+    const auto reason = askReason(QStringLiteral("DIS_SAL3"), {});
+    if (!reason) return false;
+    if (const QString refusal = noShowAppointment(nullptr, negocio, numero, *reason);
+        !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    return true;
+}
+
+void SHOW_WITHDRAWAL_DATA(const QString& negocio, const QString& numero) {
+    TableRef t = find(negocio, numero);
+    if (!t || t->Num(QStringLiteral("STATUS")).toLongLong() != kNoShow) return;
+    showData(QStringLiteral("HIS_CIT2"), dateText(t->Date(QStringLiteral("FEC_NOTOUR"))),
+             t->Str(QStringLiteral("HOR_NOTOUR")), QString(), t->Str(QStringLiteral("TXT_NO_TOU")));
+}
+
+void CONTRACT_FROM_APPOINTMENT(const QString& negocio, const QString& numero, bool manual) {
+    TableRef t = find(negocio, numero);
+    if (!t) return;
+    if (t->Str(QStringLiteral("COD_CLOSE")).isEmpty() &&
+        t->Str(QStringLiteral("COD_CLOSE2")).isEmpty())
+        return error(QStringLiteral("Al menos debe tener un closer asignado"));
+    if (t->Num(QStringLiteral("ANULA")).toLongLong() == 1)
+        return error(QStringLiteral("No se puede generar un contrato sobre una cita Anulada"));
+    const QString contrato = t->Str(QStringLiteral("CONTRATO")).trimmed();
+    if (!contrato.isEmpty()) {
+        TableRef rci(nullptr, QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI"));
+        if (rci && rci->Seek(unitKey(negocio) + PADR(contrato, 15)))
+            return error(
+                QStringLiteral("La cita seleccionada tiene asociado un contrato ya existente") +
+                contrato);
+    }
+    OPEN_CONTRACT_FROM_APPOINTMENT(negocio, numero.trimmed(), manual);
+}
+
+}  // namespace kovario
