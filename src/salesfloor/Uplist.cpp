@@ -108,6 +108,9 @@ std::vector<UplistMember> pickerMembers(const void* owner, UplistKind kind, cons
     const UplistTraits& tr = uplistTraits(kind);
     const QString unit = unitKey(negocio);
     std::vector<UplistMember> out;
+    QStringList excluded;
+    for (const QString& c : exclude)
+        if (!c.trimmed().isEmpty()) excluded << c.trimmed();
     if (historic) {
         SetRead(tr.staff, tr.staff)
             .scope(unit)
@@ -115,6 +118,7 @@ std::vector<UplistMember> pickerMembers(const void* owner, UplistKind kind, cons
             .forEach([&](const SetRow& r) {
                 UplistMember m;
                 m.code = r.Str(0).trimmed();
+                if (excluded.contains(m.code)) return true;
                 m.name = r.Str(1).trimmed();
                 m.found = true;
                 m.active = r.Num(2).toLongLong() == 1;
@@ -123,9 +127,6 @@ std::vector<UplistMember> pickerMembers(const void* owner, UplistKind kind, cons
             });
         return out;
     }
-    QStringList excluded;
-    for (const QString& c : exclude)
-        if (!c.trimmed().isEmpty()) excluded << c.trimmed();
     const std::set<QString> busy = busyStaff(kind, negocio);
     for (UplistMember& m : readUplist(owner, kind, negocio)) {
         if (excluded.contains(m.code) || !m.found || !m.active) continue;

@@ -46,10 +46,10 @@ std::vector<UplistMember> readUplist(const void* owner, UplistKind kind, const Q
 // state, whatever the number of members).
 std::set<QString> busyStaff(UplistKind kind, const QString& negocio);
 
-// What a picker offers. Historic: every catalogue row of the unit, active or
+// What a picker offers, less the excluded codes (the other slot's; blank
+// codes exclude nobody). Historic: every catalogue row of the unit, active or
 // not, in code order, without busy marks. Otherwise the uplist's active
-// members in list order, less the excluded codes (blank codes exclude
-// nobody), each with its busy mark.
+// members in list order, each with its busy mark.
 std::vector<UplistMember> pickerMembers(const void* owner, UplistKind kind, const QString& negocio,
                                         const QStringList& exclude, bool historic);
 

@@ -2,9 +2,11 @@
 // busy marks derived from the appointments, what the pickers offer, the
 // query's four groups, and two managers saving one unit's list at once.
 
+#include "MarketingDemo.h"
 #include "SalesFloorFixture.h"
 #include "SetRead.h"
 #include "Uplist.h"
+#include "UplistDemo.h"
 
 #include <QProcess>
 
@@ -130,9 +132,9 @@ TEST_P(Uplist, PickersOfferTheActiveMembersInListOrder) {
               QStringList({"L3", "L2*"}));
     EXPECT_EQ(codes(pickerMembers(nullptr, UplistKind::Liners, "01", {""}, false)),
               QStringList({"L3", "L1", "L2*"}));
-    // Historic: every catalogue row of the unit in code order, unmarked.
+    // Historic: every other catalogue row of the unit in code order, unmarked.
     EXPECT_EQ(codes(pickerMembers(nullptr, UplistKind::Liners, "01", {"L1"}, true)),
-              QStringList({"L0", "L1", "L2", "L3", "L4", "L5", "L9"}));
+              QStringList({"L0", "L2", "L3", "L4", "L5", "L9"}));
 
     // The editor shows every row, missing and inactive members too.
     const auto edited = readUplist(nullptr, UplistKind::Liners, "01");
@@ -198,6 +200,22 @@ TEST_P(Uplist, TwoManagersSavingOneUnitAtOnceLeaveOneWholeList) {
         expectedOrders << QString::number(i).rightJustified(4, u'0');
     EXPECT_EQ(orders, expectedOrders);
     EXPECT_EQ(rows("LIN_LIST").size(), 5);
+}
+
+TEST_P(Uplist, TheDemoFillsBothListsOnce) {
+    fillMarketingDemo("01");
+    fillUplistDemo("01");
+    const auto liners = readUplist(nullptr, UplistKind::Liners, "01");
+    const auto closers = readUplist(nullptr, UplistKind::Closers, "01");
+    ASSERT_EQ(liners.size(), 7u);
+    ASSERT_EQ(closers.size(), 5u);
+    for (const auto& m : liners) EXPECT_TRUE(m.found) << m.code.toStdString();
+    EXPECT_EQ(codes(pickerMembers(nullptr, UplistKind::Liners, "01", {}, false)).size(), 6);
+    // A second run (or a list edited since) keeps the stored lists.
+    ASSERT_TRUE(saveUplist(nullptr, UplistKind::Closers, "01", {"CLO-MORA"}));
+    fillUplistDemo("01");
+    EXPECT_EQ(readUplist(nullptr, UplistKind::Liners, "01").size(), 7u);
+    EXPECT_EQ(codes(readUplist(nullptr, UplistKind::Closers, "01")), QStringList({"CLO-MORA"}));
 }
 
 TEST(UplistAdd, AMemberIsAddedOnce) {

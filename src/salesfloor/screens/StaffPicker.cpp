@@ -39,7 +39,8 @@ std::optional<StaffChoice> SEL_STAFF(UplistKind kind, const QString& negocio,
             return 1;
         }
         if (msg != WM_COMMAND) return 0;
-        if (id == IDOK) {
+        // Enter or a double click on a row answers it too.
+        if (id == IDOK || id == 700) {
             if (!grid->syncTable() || list->Eof()) return 1;
             answer.code = list->Str(QStringLiteral("CODIGO"));
             chosen = answer;

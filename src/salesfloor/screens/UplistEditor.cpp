@@ -97,7 +97,8 @@ std::optional<UplistMember> CHOOSE_ACTIVE_MEMBER(UplistKind kind, const QString&
             return 1;
         }
         if (msg != WM_COMMAND) return 0;
-        if (id == IDOK) {
+        // Enter or a double click on a row answers it too.
+        if (id == IDOK || id == 700) {
             if (!grid->syncTable() || staff->Eof()) return 1;
             chosen = UplistMember{staff->Str(QStringLiteral("CODIGO")), staff->Str(tr.nameField),
                                   true, true, false};
