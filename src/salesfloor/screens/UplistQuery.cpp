@@ -64,12 +64,16 @@ void VER_LIST::ConfigBrow() {
     o.noQuickSearch = true;
     oB_->BROWMARKS(o);
     oCitas_->BROWMARKS(o);
-    form()->setVisible(kAttended, false);
+    showAttended(false);
+}
+
+void VER_LIST::showAttended(bool on) {
+    form()->setVisible(kAttended, on);
+    form()->setVisible(kAttendedTitle, on);
 }
 
 void VER_LIST::hideAttended() {
-    if (!form()->isVisible(kAttended)) return;
-    form()->setVisible(kAttended, false);
+    if (form()->isVisible(kAttended)) showAttended(false);
 }
 
 void VER_LIST::CARGAR() {
@@ -109,7 +113,7 @@ void VER_LIST::VER_CITAS() {
     }
     oCitas_->refresh();
     oCitas_->goTop();
-    form()->setVisible(kAttended, true);
+    showAttended(true);
     form()->refreshGrid(kAttended);
 }
 

@@ -13,7 +13,7 @@ class VER_LIST : public WDIAG {
   public:
     VER_LIST(const QString& negocio, UplistKind kind);
     ~VER_LIST() override;
-    static constexpr int kMembers = 700, kAttended = 701;
+    static constexpr int kMembers = 700, kAttended = 701, kAttendedTitle = 702;
     static constexpr int kReloadMs = 30000;
 
     void AbrirBases() override;
@@ -26,6 +26,7 @@ class VER_LIST : public WDIAG {
     void VER_CITAS();
 
   private:
+    void showAttended(bool on);
     void hideAttended();
     UplistKind kind_;
     WDBTABLE* members_ = nullptr;
