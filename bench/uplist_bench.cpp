@@ -59,12 +59,11 @@ void load() {
             citas->FieldPut("NEGOCIO", kUnits[n % 2]);
             citas->FieldPut("NUMERO", QStringLiteral("C%1").arg(n, 9, 10, QChar(u'0')));
             citas->FieldPut("COD_LEAD", QStringLiteral("L%1").arg(n / 10, 9, 10, QChar(u'0')));
-            // One in a thousand in tour, one in a thousand in the room.
-            const int status = n % 1000 == 7    ? 1
-                               : n % 1000 == 13 ? 2
-                                                : int(n % 7 == 0    ? 0
-                                                      : n % 11 == 0 ? 4
-                                                                    : 3);
+            // About one in five hundred in tour, as many in the room, of each unit.
+            const long long k = n % 1000;
+            int status = n % 7 == 0 ? 0 : n % 11 == 0 ? 4 : 3;
+            if (k == 8 || k == 9) status = 1;
+            if (k == 14 || k == 15) status = 2;
             citas->FieldPut("STATUS", status);
             citas->FieldPut("ANULA", n % 50 == 3 ? 1 : 0);
             citas->FieldPut("COD_LINER", liner(int(n % (kMembers + 10))));

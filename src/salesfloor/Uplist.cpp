@@ -6,6 +6,8 @@
 #include "Text.h"
 #include "WDBTABLE.h"
 
+#include <map>
+
 namespace kovario {
 
 namespace {
@@ -15,18 +17,6 @@ QString unitKey(const QString& negocio) {
 }
 QString codeKey(const QString& code) {
     return PADR(code.trimmed(), 15).left(15);
-}
-
-UplistMember member(WDBTABLE* staff, const UplistTraits& tr, const QString& unit,
-                    const QString& code) {
-    UplistMember m;
-    m.code = code.trimmed();
-    if (staff->Seek(unit + codeKey(code))) {
-        m.found = true;
-        m.name = staff->Str(tr.nameField);
-        m.active = staff->Num(QStringLiteral("ACTIVO")).toLongLong() == 1;
-    }
-    return m;
 }
 
 // The unit's codes in list order.
@@ -76,13 +66,27 @@ const UplistTraits& uplistTraits(UplistKind kind) {
 }
 
 std::vector<UplistMember> readUplist(const void* owner, UplistKind kind, const QString& negocio) {
+    (void)owner;
     const UplistTraits& tr = uplistTraits(kind);
     const QString unit = unitKey(negocio);
+    // The unit's catalogue in one read: it holds tens of people, the list
+    // names most of them.
+    std::map<QString, UplistMember> staff;
+    SetRead(tr.staff, tr.staff)
+        .scope(unit)
+        .fields({QStringLiteral("CODIGO"), tr.nameField, QStringLiteral("ACTIVO")})
+        .forEach([&](const SetRow& r) {
+            const QString code = r.Str(0).trimmed();
+            staff[code] =
+                UplistMember{code, r.Str(1).trimmed(), true, r.Num(2).toLongLong() == 1, false};
+            return true;
+        });
     std::vector<UplistMember> out;
-    TableRef staff(owner, tr.staff, tr.staff);
-    if (!staff) return out;
-    for (const QString& code : listCodes(tr, unit))
-        out.push_back(member(staff.get(), tr, unit, code));
+    for (const QString& code : listCodes(tr, unit)) {
+        const auto it = staff.find(code);
+        out.push_back(it != staff.end() ? it->second
+                                        : UplistMember{code, QString(), false, false, false});
+    }
     return out;
 }
 
@@ -90,16 +94,18 @@ std::set<QString> busyStaff(UplistKind kind, const QString& negocio) {
     const UplistTraits& tr = uplistTraits(kind);
     const QString unit = unitKey(negocio);
     std::set<QString> busy;
+    // Per slot tag, the keys from in tour ("1" + "0") to in the room ("2" +
+    // "0"): the cancelled tours between them are left out by ANULA.
     for (int slot = 0; slot < 2; ++slot)
-        for (const char* state : {"10", "20"})
-            SetRead(QStringLiteral("ENC_CITA"), tr.slotTags[size_t(slot)])
-                .scope(unit + QLatin1String(state))
-                .fields({tr.slotFields[size_t(slot)]})
-                .forEach([&](const SetRow& r) {
-                    const QString code = r.Str(0).trimmed();
-                    if (!code.isEmpty()) busy.insert(code);
-                    return true;
-                });
+        SetRead(QStringLiteral("ENC_CITA"), tr.slotTags[size_t(slot)])
+            .scope(unit + QStringLiteral("10"), unit + QStringLiteral("20"))
+            .where(QStringLiteral("ANULA"), SetOp::Eq, Value(0))
+            .fields({tr.slotFields[size_t(slot)]})
+            .forEach([&](const SetRow& r) {
+                const QString code = r.Str(0).trimmed();
+                if (!code.isEmpty()) busy.insert(code);
+                return true;
+            });
     return busy;
 }
 

@@ -42,8 +42,8 @@ struct UplistMember {
 // members too), as the list editor shows it.
 std::vector<UplistMember> readUplist(const void* owner, UplistKind kind, const QString& negocio);
 
-// The codes of the unit's staff who are busy (four set reads, one per tag and
-// state, whatever the number of members).
+// The codes of the unit's staff who are busy (one set read per slot tag,
+// whatever the number of members).
 std::set<QString> busyStaff(UplistKind kind, const QString& negocio);
 
 // What a picker offers, less the excluded codes (the other slot's; blank

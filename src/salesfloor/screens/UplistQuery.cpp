@@ -32,8 +32,8 @@ void VER_LIST::CerrarBases() {
 void VER_LIST::BindControls() {
     oB_ = ADD_BROWSE(kMembers, members_);
     oCitas_ = ADD_BROWSE(kAttended, attended_);
-    ADD_OPERATION(screenId_, QStringLiteral("Ver Citas Atendidas"), [this] { VER_CITAS(); });
-    OPERATIONS_IN_MENU(oB_, {screenId_});
+    // Enter or a double click on a member.
+    BIND(kMembers, [this] { VER_CITAS(); });
     BIND(IDCANCEL, [this] { Terminar(); });
     // Another member chosen: the appointments shown were someone else's.
     oB_->onMove = [this] { hideAttended(); };

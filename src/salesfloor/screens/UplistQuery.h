@@ -1,8 +1,8 @@
 #pragma once
 // "Consulta de Uplist de Liners" (VER_LIN) and "Consulta de Uplist de
 // Closers" (VER_CLOS): the active members in list order, busy ones
-// highlighted; "Ver Citas Atendidas" (a double click) shows the appointments
-// a member attends. The list is read again every 30 seconds.
+// highlighted; Enter or a double click on a member shows the appointments
+// the member attends. The list is read again every 30 seconds.
 
 #include "Uplist.h"
 #include "WDIAG.h"
