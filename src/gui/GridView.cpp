@@ -82,7 +82,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)
         if (!browse_) return;
         browse_->clickRow(row, visibleRows());
         refresh();
-        if (rowAction()) rowAction()(*this, RowAction::Main);
+        if (!(rowAction() && rowAction()(*this, RowAction::Main)) && onActivate) onActivate();
     });
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     // The bar shows where the current row lies in the scope, estimated from
@@ -303,6 +303,7 @@ void GridView::typeKey(int key, const QString& text) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (rowAction() && rowAction()(*this, RowAction::Main)) return;
+        if (onActivate && onActivate()) return;
         break;
     case Qt::Key_Insert:
         if (rowAction() && rowAction()(*this, RowAction::Add)) return;

@@ -29,6 +29,9 @@ public:
     // window installs it; false when the screen has no such operation.
     enum class RowAction { Main, Add, Delete };
     static std::function<bool(GridView&, RowAction)>& rowAction();
+    // Enter or a double click that no screen operation took: the window is
+    // told, as of an edit box's Enter; true when it was taken.
+    std::function<bool()> onActivate;
     // The key the widths are remembered by: window (template) and grid id.
     QString settingsKey() const;
 

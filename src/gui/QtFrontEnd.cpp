@@ -223,6 +223,10 @@ public:
                 // A grid shows several rows however small its window.
                 g->setMinimumHeight(g->fontMetrics().height() * (dialog_ ? 12 : 8));
                 parts.listScreen = parts.listScreen || (!dialog_ && c.page == 0);
+                {
+                    const int id = c.id;
+                    g->onActivate = [this, id] { return h_.command(*this, id); };
+                }
                 widget = g;
                 break;
             }

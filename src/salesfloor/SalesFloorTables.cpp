@@ -169,7 +169,7 @@ void declareMarketingCatalogues(Catalogue& cat) {
             .c("HORA_TOUR", 5)
             .unique(staff, "NEGOCIO+CODIGO")
             .tag(QString::fromLatin1(staff) + "2", "NEGOCIO+STR(ACTIVO,1)+CODIGO")
-            .tag(QString::fromLatin1(staff) + "3", "NEGOCIO+STR(ACTIVO,1)+STR(ESTADO,1)+CODIGO");
+            .tag(QString::fromLatin1(staff) + "3", QStringLiteral("NEGOCIO+STR(ACTIVO,1)+") + (liner ? "DESCRIP" : "NOMBRE"));
     }
     coded(cat, "HOST_TS", 15).c("NOMBRE", 40).n("ACTIVO", 1).c("CLAVE", kHashedKey)
         .unique("HOST_TS", "NEGOCIO+CODIGO").tag("HOST_TS2", "NEGOCIO+STR(ACTIVO,1)+CODIGO");
@@ -203,6 +203,27 @@ void declareMarketingCatalogues(Catalogue& cat) {
     coded(cat, "IDIOMAS", 2).c("DESCRIP", 40).unique("IDIOMAS", "NEGOCIO+CODIGO");
 }
 
+// The uplists: one ordered list of liners and one of closers per business
+// unit. A row whose NEGOCIO is 15 asterisks is free for any unit to reuse.
+void declareUplists(Catalogue& cat) {
+    for (const char* list : {"LIN_LIST", "CLO_LIST"})
+        cat.table(list, "salesfloor").c("NEGOCIO", 15).c("CODIGO", 15).c("ORDEN", 4).tag(list, "NEGOCIO+ORDEN");
+    // The working list of the pickers and the uplist query: members in list
+    // order (or every catalogue row) with their busy mark.
+    cat.table("TMP_LIST", "salesfloor")
+        .n("ORDEN", 4).c("CODIGO", 15).c("NOMBRE", 40).n("OCUPADO", 1)
+        .tag("TMP_LIS1", "STR(ORDEN,4)")
+        .tag("TMP_LIS2", "CODIGO")
+        .tag("TMP_LIS3", "NOMBRE")
+        .templ();
+    // The appointments a member attends, in the query's four groups.
+    cat.table("TMP_LCIT", "salesfloor")
+        .n("LINEA", 6).d("FEC_TOUR").c("HORA_TOUR", 5).c("COD_LEAD", 15).c("NUMERO", 15).c("NOMBRE_C", 100)
+        .c("A_NOMB_C", 100).n("STATUS", 1)
+        .tag("TMP_LCIT", "STR(LINEA,6)")
+        .templ();
+}
+
 // Tables of later folders that the sales floor reads or rewrites: converters
 // and their budgets, events.
 void declareReferencedTables(Catalogue& cat) {
@@ -225,6 +246,7 @@ void declareSalesFloorTables(Catalogue& cat) {
     declareWordSearch(cat);
     declareWorkingLists(cat);
     declareMarketingCatalogues(cat);
+    declareUplists(cat);
     declareReferencedTables(cat);
 }
 

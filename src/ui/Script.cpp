@@ -43,7 +43,7 @@ const std::map<QString, std::pair<int, int>>& ownCommands() {
         {"press", {1, 1}},    {"select", {2, 2}},   {"check", {2, 2}},
         {"answer", {1, 1}},   {"date", {1, 2}},     {"key", {2, 2}},
         {"grid", {2, 3}},     {"menu", {2, 2}},     {"focus", {1, 1}},
-        {"show", {1, 1}},     {"rows", {1, 2}},     {"dump", {1, 99}},
+        {"show", {1, 1}},     {"rows", {1, 3}},     {"dump", {1, 99}},
         {"tick", {0, 0}},     {"clock", {2, 2}},    {"server-clock", {2, 2}},
         {"advance", {2, 2}},  {"wait", {2, 2}},     {"workstation", {1, 2}},
         {"state", {1, 1}},    {"list", {1, 1}},     {"caption", {0, 0}},
@@ -368,6 +368,8 @@ void ScriptRunner::execute(const QStringList& w) {
     } else if (cmd == u"rows") {
         Browse& b = browse(id(1));
         const int n = w.size() > 2 ? w[2].toInt() : 10;
+        const bool colours = w.size() > 3 && w[3] == u"colores";
+        if (w.size() > 3 && !colours) throw DataError(QStringLiteral("argumento inválido de rows: %1").arg(w[3]));
         QStringList head = b.headings();
         if (b.hasMarkColumn()) head.prepend(b.markHeading().trimmed());
         out_(QStringLiteral("  ") + head.join(QStringLiteral(" | ")));
@@ -375,8 +377,12 @@ void ScriptRunner::execute(const QStringList& w) {
             QStringList cells;
             for (const QString& c : r.cells) cells << c.trimmed();
             if (b.hasMarkColumn()) cells.prepend(r.marked ? QStringLiteral("*") : QString());
+            // "colores": a highlighted row ends with its palette entry.
+            int colour = 0;
+            for (int c : r.colours) colour = colour != 0 ? colour : c;
+            const QString tail = colours && colour != 0 ? QStringLiteral("  {color %1}").arg(colour) : QString();
             out_((r.recno == b.currentRecno() ? QStringLiteral("> ") : QStringLiteral("  ")) +
-                 cells.join(QStringLiteral(" | ")));
+                 cells.join(QStringLiteral(" | ")) + tail);
         }
     } else if (cmd == u"dump") {
         QString tag;

@@ -72,7 +72,9 @@
 //   state ID                 enabled, visible, read-only and checked flags
 //                            ("foco" when it has the focus)
 //   list ID                  a list's entries, ">" on the selected one
-//   rows ID [N]              the grid's heading and N visible rows
+//   rows ID [N] [colores]    the grid's heading and N visible rows; with
+//                            "colores" a highlighted row ends "{color K}"
+//                            (its palette entry)
 //   caption                  the active window's title
 //   windows                  the open windows and dialogs, oldest first
 //   file PATH                a file of the installation (never outside it);

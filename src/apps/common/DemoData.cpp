@@ -7,6 +7,7 @@
 #include "InventoryDemo.h"
 #include "LeadsDemo.h"
 #include "MarketingDemo.h"
+#include "UplistDemo.h"
 #include "ReceivablesDemo.h"
 #include "ServicesDemo.h"
 #include "Setup.h"
@@ -57,6 +58,7 @@ void fillDemoData(DataSession& session, const QString& password) {
     // Leads are written with the word search on, so that they are found at once.
     START_TXT_SEARCH(session);
     fillMarketingDemo(QStringLiteral("01"));
+    fillUplistDemo(QStringLiteral("01"));
     fillLeadsDemo(QStringLiteral("01"));
     fillAppointmentsDemo(QStringLiteral("01"));
     fillInventoryDemo(QStringLiteral("01"));

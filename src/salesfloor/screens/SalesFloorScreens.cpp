@@ -7,6 +7,8 @@
 #include "MarketingCatalogs.h"
 #include "SalesFloorLinks.h"
 #include "Screens.h"
+#include "UplistEditor.h"
+#include "UplistQuery.h"
 
 namespace kovario {
 
@@ -43,6 +45,23 @@ void registerSalesFloorScreens() {
         a.direct = direct;
         OPEN_APPOINTMENT_SCREEN(negocio, std::move(a));
     };
+    // The uplists: the editors and the queries of both kinds.
+    for (const auto& [name, kind] :
+         {std::pair{"CREA_LS1", UplistKind::Liners}, {"CREA_LS2", UplistKind::Closers}})
+        REGISTER_SCREEN(QString::fromLatin1(name), kind == UplistKind::Liners ? 5717 : 5718,
+                        [name, kind](const QString& negocio) -> std::unique_ptr<WDIAG> {
+                            auto s = std::make_unique<CREA_LS>(negocio, kind);
+                            s->Init(QString::fromLatin1(name));
+                            return s;
+                        });
+    for (const auto& [name, kind] :
+         {std::pair{"VER_LIN", UplistKind::Liners}, {"VER_CLOS", UplistKind::Closers}})
+        REGISTER_SCREEN(QString::fromLatin1(name), kind == UplistKind::Liners ? 5721 : 5720,
+                        [name, kind](const QString& negocio) -> std::unique_ptr<WDIAG> {
+                            auto s = std::make_unique<VER_LIST>(negocio, kind);
+                            s->Init(QString::fromLatin1(name));
+                            return s;
+                        });
     registerMarketingCatalogs();
 }
 
