@@ -213,11 +213,13 @@ void BM_PlainAvailability(benchmark::State& state) {
         "instr(r.ROOM_HOTEL,'['||rtrim(h.CODIGO)||']')>0");
     Stmt sold("SELECT VENDIDO FROM DET_SEM2 WHERE _deleted=0 AND " + key("DET_SEM2", "DET_SEM2") +
               "=?1");
+    // A block counts when its week is of the type: the week's key along
+    // SEMANA2 (unit, type, week) is the type's prefix and the block's week,
+    // taken from the block's key (unit 15, company 4, villa 4, week 4).
     Stmt blocks("SELECT sum(b.BLOQUEO) FROM BLOQ_SEM b JOIN SEMANAS s ON s._deleted=0 AND s." +
-                key("SEMANAS", "SEMANAS") +
-                "=b.NEGOCIO||b.SEMANA AND s.TIP_SEMANA=?2 WHERE b._deleted=0 AND b." +
-                key("BLOQ_SEM", "BLOQ_SEM") + ">=?1 AND b." + key("BLOQ_SEM", "BLOQ_SEM") +
-                "<?1||x'ff'");
+                key("SEMANAS", "SEMANA2") + "=?2||substr(b." + key("BLOQ_SEM", "BLOQ_SEM") +
+                ",24,4) WHERE b._deleted=0 AND b." + key("BLOQ_SEM", "BLOQ_SEM") + ">=?1 AND b." +
+                key("BLOQ_SEM", "BLOQ_SEM") + "<?1||x'ff'");
     for (auto _ : state) {
         long long capacity = 0, occupied = 0;
         cap.bind(1, kU + PADR(kVilla, 4)).bind(2, kU + PADR("T1", 4));
@@ -226,7 +228,7 @@ void BM_PlainAvailability(benchmark::State& state) {
         sold.bind(1, kU + kCompany + PADR(kVilla, 4) + PADR("T1", 4));
         if (sold.step()) occupied += sold.num(0);
         sold.reset();
-        blocks.bind(1, kU + kCompany + PADR(kVilla, 4)).bind(2, QStringLiteral("T1"));
+        blocks.bind(1, kU + kCompany + PADR(kVilla, 4)).bind(2, kU + PADR("T1", 4));
         if (blocks.step()) occupied += blocks.num(0);
         blocks.reset();
         if (capacity - occupied != g_free) state.SkipWithError("availability differs");

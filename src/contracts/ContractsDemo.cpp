@@ -2,6 +2,7 @@
 
 #include "ContractRecord.h"
 #include "Decimal.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WDBTABLE.h"
@@ -174,16 +175,16 @@ void fillContractsDemo(const QString& negocio, int count) {
     // Contracts on the first leads: alternately points and weeks, spread over
     // the last two years, every fifth one still without receivable document.
     std::vector<std::pair<QString, std::vector<QString>>> leads;
-    {
-        TableRef l(nullptr, QStringLiteral("ENC_LEAD"), QStringLiteral("ENC_LEAD"));
-        l->SetScope(unit);
-        for (l->GoTop(); !l->Eof() && int(leads.size()) < count; l->Skip())
-            leads.push_back(
-                {l->Str(QStringLiteral("NUMERO")),
-                 {l->Str(QStringLiteral("NOMBRE")), l->Str(QStringLiteral("APELLIDO")),
-                  l->Str(QStringLiteral("APELLIDO2")), l->Str(QStringLiteral("CEDULA")),
-                  l->Str(QStringLiteral("EMAIL_1")), l->Str(QStringLiteral("TELEFONO_1"))}});
-    }
+    if (count > 0)
+        SetRead("ENC_LEAD", "ENC_LEAD")
+            .scope(unit)
+            .fields(
+                {"NUMERO", "NOMBRE", "APELLIDO", "APELLIDO2", "CEDULA", "EMAIL_1", "TELEFONO_1"})
+            .forEach([&](const SetRow& r) {
+                leads.push_back(
+                    {r.Str(0), {r.Str(1), r.Str(2), r.Str(3), r.Str(4), r.Str(5), r.Str(6)}});
+                return int(leads.size()) < count;
+            });
     const QDate today = XDATE();
     TableRef rci(nullptr, QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI"));
     for (int i = 0; i < int(leads.size()); ++i) {

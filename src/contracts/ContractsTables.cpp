@@ -12,6 +12,8 @@ namespace {
 constexpr int kSealedCard = 100;
 // Money fields: picture "999,999,999.99".
 constexpr int kMoney = 14;
+// Commission amounts and percentages, 6 decimals.
+constexpr int kCommission = 18;
 
 QString num(const char* name, int i) {
     return QString::fromLatin1(name) + QString::number(i);
@@ -288,14 +290,34 @@ void declareDetails(Catalogue& cat) {
         .c("ID", 1)
         .n("MONTO", kMoney, 2)
         .tag("DET_RCI6", "NEGOCIO+CONTRATO");
-    // The commission table of the contract: its commission fields arrive with the commissions.
-    detail("DET_RCI7")
-        .c("CODIGO", 15)
-        .c("PUESTO", 4)
-        .c("VENDEDOR", 15)
-        .n("PORCENTAJE", 7, 2)
-        .n("MONTO", kMoney, 2)
-        .tag("DET_RCI7", "NEGOCIO+CONTRATO");
+    // The contract's commission rows: per role a value (an amount, or a
+    // percentage of the base when its kind is 1), an adjustment, a comment and
+    // the amount applied. Amounts keep 6 decimals: a run's amounts are stored
+    // unrounded in practice (a percentage of a base with cents).
+    auto com = detail("DET_RCI7");
+    com.n("TIPO_CALC", 1).d("FECHA").c("TABLA", 15);
+    for (const char* role : {"LINER1", "LINER2", "CLOSER1", "CLOSER2", "OPC", "SUPERVISOR", "HOST", "VENDEDOR"})
+        com.n(role, kCommission, 6);
+    for (int i = 1; i <= 8; ++i) com.n(num("OTRO", i), kCommission, 6);
+    for (const char* kind :
+         {"T_LINER1", "T_LINER2", "T_CLOSER1", "T_CLOSER2", "T_OPC", "T_SUPER", "T_HOST", "T_VENDEDOR"})
+        com.n(kind, 1);
+    for (int i = 1; i <= 8; ++i) com.n(num("T_OTRO", i), 1);
+    for (int i = 1; i <= 8; ++i) com.c(num("COD_OTRO", i), 4);
+    for (const char* role : {"LIN1", "LIN2", "CLOS1", "CLOS2", "OPC", "SUP", "HOST"}) {
+        com.n(QStringLiteral("AJUS_") + role, kCommission, 6);
+        com.c(QStringLiteral("TXT_") + role, 80);
+        com.n(QStringLiteral("APLI_") + role, kCommission, 6);
+    }
+    for (int i = 1; i <= 8; ++i)
+        com.n(num("AJUS_OTRO", i), kCommission, 6).c(num("TXT_OTRO", i), 80).n(num("APLI_OTRO", i), kCommission, 6);
+    com.n("APLICADO", 1)
+        .c("USR_APLICA", 80)
+        .d("FECHA_APLI")
+        .n("AJUSTADO", 1)
+        .tag("DET_RCI7", "NEGOCIO+CONTRATO")
+        .tag("DET_RCI7B", "NEGOCIO+DTOS(FECHA)")
+        .tag("DET_RC7C", "NEGOCIO+STR(APLICADO,1)+TABLA");
     detail("DET_RCI8")
         .c("OLD_CONTRA", 15)
         .tag("DET_RCI8", "NEGOCIO+CONTRATO")
@@ -362,11 +384,11 @@ void declareProjectsAndProfiles(Catalogue& cat) {
     for (const Component& k : parts) p.c(k.dif, 4).n(k.off, 4).n(k.dura, 4).n(k.term, 1);
     for (const char* flag :
          {"SUM_INTER",  "SUM_MAN1",   "SUM_MAN2",  "SUM_MAN3",   "SUM_MAN4",   "SUM_MAN5",
-          "SUM_EQTY",   "SUM_CONVER", "SUM_SPIFF", "SUM_OTROS1", "SUM_OTROS2", "ANULA_CONV",
+          "SUM_EQTY",   "SUM_CONVER", "SUM_SPIFF", "SUM_OTROS1", "SUM_OTROS2", "SUM_RCI",    "ANULA_CONV",
           "ANULA_SPIF", "ANULA_O1",   "ANULA_O2",  "ANULA_CXP",  "ANULA_RCI",  "FRACCION",
           "TIP_SEMANA", "MAN_SER",    "NO_CHEQUEA"})
         p.n(flag, 1);
-    p.c("BASE_COMIS", 4).n("COLUMNA", 2).unique("PROJ_TS", "NEGOCIO+CODIGO");
+    p.n("BASE_COMIS", 7, 2).n("COLUMNA", 2).unique("PROJ_TS", "NEGOCIO+CODIGO");
 
     auto f = coded(cat, "PROF_TS", 4);
     f.c("DESCRIP", 40)
@@ -403,6 +425,7 @@ void declareCatalogues(Catalogue& cat) {
     coded(cat, "TS_BUYER", 4)
         .c("DESCRIP", 40)
         .n("CANCELAR", 1)
+        .n("ASOCIADO", 1)
         .unique("TS_BUYER", "NEGOCIO+CODIGO");
     coded(cat, "PAGO_TS", 4)
         .c("DESCRIP", 40)
@@ -523,6 +546,16 @@ void declareParameters(Catalogue& cat) {
     // The sales floor's own: the sales room and its boards.
     p.n("MAX_EN_SAL", 4).n("MRCY_X_PC", 1).c("DAY_ROT2", 30);
     for (int i = 1; i <= 8; ++i) p.c(num("ROT_PUES", i), 20);
+    // Commissions: rows per role, the currency of the monthly totals, the
+    // bracket columns (down-payment percentage and weeks) and their captions.
+    p.n("MAX_RANGOS", 2).c("MON_COMI", 2).n("EQTY_QUITA", 1).n("UNIR_L_C", 1);
+    for (int j = 1; j <= 10; ++j)
+        p.n(num("R_I_COM", j), 7, 2)
+            .n(num("R_F_COM", j), 7, 2)
+            .n(num("SR_I_COM", j), 4)
+            .n(num("SR_F_COM", j), 4)
+            .c(num("ROT_RAN", j), 20);
+    p.c("ROT_RAN_A", 20).c("ROT_RAN_B", 20);
     p.tag("F_SHARE", "NEGOCIO");
 }
 

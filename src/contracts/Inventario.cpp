@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace kovario {
 
@@ -29,56 +30,83 @@ struct TipoSemana {
 };
 
 struct RoomTs {
-    QString descrip;
     QString prp;
-    QStringList hoteles;  // hotel room types (PUNTOS 1) it is made of
+    QStringList hoteles;  // the codes enclosed in square brackets in ROOM_HOTEL
 };
 
+// The codes enclosed in square brackets in `hotel`, each once, in the order
+// they appear. Brackets delimit the list, so no code holds one.
+QStringList codigosHotel(const QString& hotel) {
+    QStringList out;
+    for (qsizetype open = hotel.indexOf(u'['); open >= 0; open = hotel.indexOf(u'[', open + 1)) {
+        const qsizetype close = hotel.indexOf(u']', open + 1);
+        if (close < 0) break;
+        const QString code = hotel.mid(open + 1, close - open - 1);
+        if (!out.contains(code)) out << code;
+    }
+    return out;
+}
+
 // The unit's week types, timeshare room types and the hotel room types behind
-// them: what every availability figure is made of.
+// them: what every availability figure is made of. The hotel room types are
+// read as a figure needs them.
 struct Inventario {
     QHash<QString, TipoSemana> tipos;
     QHash<QString, RoomTs> rooms;
-    QHash<QString, long long> valPuntos;  // hotel room type -> units for valuation
 
-    explicit Inventario(const QString& negocio) {
-        const QString u = U(negocio);
+    explicit Inventario(const QString& negocio) : u_(U(negocio)) {
         SetRead("ENC_SEMA", "ENC_SEMA")
-            .scope(u)
+            .scope(u_)
             .fields({"CODIGO", "DESCRIP", "CANTIDAD", "ALLOW_FLOT"})
             .forEach([&](const SetRow& r) {
                 tipos.insert(r.Str(0), {r.Str(1), r.Num(2).toLongLong(), !r.Num(3).isZero()});
                 return true;
             });
-        SetRead("TIPO_ROM", "TIPO_ROM")
-            .scope(u)
-            .where("PUNTOS", SetOp::Eq, 1)
-            .fields({"CODIGO", "VAL_PUNTOS"})
-            .forEach([&](const SetRow& r) {
-                valPuntos.insert(r.Str(0), r.Num(1).toLongLong());
-                return true;
-            });
         SetRead("ROOM_PTO", "ROOM_PTO")
-            .scope(u)
-            .fields({"CODIGO", "DESCRIP", "COD_PRP", "ROOM_HOTEL"})
+            .scope(u_)
+            .fields({"CODIGO", "COD_PRP", "ROOM_HOTEL"})
             .forEach([&](const SetRow& r) {
-                RoomTs room{r.Str(1), r.Str(2), {}};
-                const QString hotel = r.Str(3);
-                for (auto it = valPuntos.cbegin(); it != valPuntos.cend(); ++it)
-                    if (hotel.contains(u'[' + it.key() + u']')) room.hoteles << it.key();
-                rooms.insert(r.Str(0), room);
+                rooms.insert(r.Str(0), {r.Str(1), codigosHotel(r.Str(2))});
                 return true;
             });
+    }
+
+    // The units for valuation of hotel room type h, when it takes part in the
+    // timeshare inventory (PUNTOS 1).
+    std::optional<long long> valPuntos(const QString& h) const {
+        auto known = hoteles_.constFind(h);
+        if (known != hoteles_.cend()) return *known;
+        std::optional<long long> v;
+        if (h.size() <= 4)
+            SetRead("TIPO_ROM", "TIPO_ROM")
+                .scope(u_ + PADR(h, 4))
+                .where("PUNTOS", SetOp::Eq, 1)
+                .fields({"VAL_PUNTOS"})
+                .forEach([&](const SetRow& r) {
+                    v = r.Num(0).toLongLong();
+                    return false;
+                });
+        hoteles_.insert(h, v);
+        return v;
+    }
+
+    // The hotel room types of the inventory that r is made of.
+    QStringList hotelesDe(const QString& r) const {
+        QStringList out;
+        for (const QString& h : rooms.value(r).hoteles)
+            if (valPuntos(h)) out << h;
+        return out;
     }
 
     // The room types of r's property that share a hotel room type with r.
     QStringList vecinos(const QString& r) const {
         QStringList out;
-        const RoomTs& mine = rooms.value(r);
+        const QString prp = rooms.value(r).prp;
+        const QStringList mine = hotelesDe(r);
         for (auto it = rooms.cbegin(); it != rooms.cend(); ++it) {
-            if (it->prp != mine.prp) continue;
+            if (it->prp != prp) continue;
             for (const QString& h : it->hoteles)
-                if (mine.hoteles.contains(h)) {
+                if (mine.contains(h)) {
                     out << it.key();
                     break;
                 }
@@ -90,14 +118,13 @@ struct Inventario {
     // using h). A fraction of a week left free is no week: the figure is rounded down.
     long long disponible(const QString& r, long long porHotel,
                          const QHash<QString, Decimal>& ocupado) const {
-        const RoomTs& mine = rooms.value(r);
+        const QString prp = rooms.value(r).prp;
         long long best = kSinLimite;
         bool any = false;
-        for (const QString& h : mine.hoteles) {
-            Decimal libre = Decimal(valPuntos.value(h) * porHotel);
+        for (const QString& h : hotelesDe(r)) {
+            Decimal libre = Decimal(*valPuntos(h) * porHotel);
             for (auto it = rooms.cbegin(); it != rooms.cend(); ++it)
-                if (it->prp == mine.prp && it->hoteles.contains(h))
-                    libre -= ocupado.value(it.key());
+                if (it->prp == prp && it->hoteles.contains(h)) libre -= ocupado.value(it.key());
             long long n = libre.toLongLong();
             if (Decimal(n) > libre) --n;
             best = any ? std::min(best, n) : n;
@@ -105,6 +132,10 @@ struct Inventario {
         }
         return best;
     }
+
+  private:
+    QString u_;
+    mutable QHash<QString, std::optional<long long>> hoteles_;
 };
 
 // Stored weeks given back: (room type, week type or week number) -> count.
@@ -120,32 +151,41 @@ long long disponibleTipo(const Inventario& inv, const QString& negocio, const QS
     const QString u = U(negocio);
     QHash<QString, Decimal> ocupado;
     const QStringList vecinos = inv.vecinos(r);
-    auto detalle = codSa.trimmed().isEmpty()
-                       ? SetRead("DET_SEMA", "DET_SEMA1").scope(u + S4(w))
-                       : SetRead("DET_SEM2", "DET_SEM21").scope(u + S4(codSa) + S4(w));
-    detalle.fields({"TIPO_ROM", "VENDIDO", "BLOQUEO"}).forEach([&](const SetRow& row) {
-        const QString r2 = row.Str(0);
-        if (!vecinos.contains(r2)) return true;
-        Decimal occ = row.Num(1) - Decimal(devueltas.value(par(r2, w)));
-        if (tipo.flotante) occ += row.Num(2) * Decimal(tipo.cantidad);
-        ocupado[r2] += occ;
-        return true;
-    });
+    // Only the rows of r and the room types sharing its hotel room types:
+    // one keyed read each.
+    for (const QString& r2 : vecinos) {
+        auto detalle = codSa.trimmed().isEmpty()
+                           ? SetRead("DET_SEMA", "DET_SEMA1").scope(u + S4(w) + S4(r2))
+                           : SetRead("DET_SEM2", "DET_SEM21").scope(u + S4(codSa) + S4(w) + S4(r2));
+        detalle.fields({"VENDIDO", "BLOQUEO"}).forEach([&](const SetRow& row) {
+            Decimal occ = row.Num(0) - Decimal(devueltas.value(par(r2, w)));
+            if (tipo.flotante) occ += row.Num(1) * Decimal(tipo.cantidad);
+            ocupado[r2] += occ;
+            return true;
+        });
+    }
     if (!tipo.flotante) {
-        QSet<QString> semanas;
-        SetRead("SEMANAS", "SEMANA2")
-            .scope(u + S4(w))
-            .fields({"SEMANA"})
-            .forEach([&](const SetRow& row) {
-                semanas.insert(row.Str(0));
-                return true;
-            });
+        // The blocks of the numbered weeks of type w; weeks without a block
+        // add nothing, and the weeks of the type are read only when some
+        // week is blocked.
+        std::optional<QSet<QString>> semanas;
         for (const QString& r2 : vecinos)
             SetRead("BLOQ_SEM", "BLOQ_SEM")
                 .scope(u + S4(codSa) + S4(r2))
+                .where("BLOQUEO", SetOp::Ne, 0)
                 .fields({"SEMANA", "BLOQUEO"})
                 .forEach([&](const SetRow& row) {
-                    if (semanas.contains(row.Str(0))) ocupado[r2] += row.Num(1);
+                    if (!semanas) {
+                        semanas.emplace();
+                        SetRead("SEMANAS", "SEMANA2")
+                            .scope(u + S4(w))
+                            .fields({"SEMANA"})
+                            .forEach([&](const SetRow& s) {
+                                semanas->insert(s.Str(0));
+                                return true;
+                            });
+                    }
+                    if (semanas->contains(row.Str(0))) ocupado[r2] += row.Num(1);
                     return true;
                 });
     }
@@ -168,11 +208,16 @@ long long disponibleSemana(const Inventario& inv, const QString& negocio, const 
     return inv.disponible(r, 1, ocupado);
 }
 
+// A number of the first record whose key along `tag` begins with `key`: one
+// set read, without opening a work area.
 Decimal numberOf(const QString& table, const QString& tag, const QString& key,
                  const QString& field) {
-    TableRef t(nullptr, table, tag);
-    if (!t || !t->Seek(key)) return Decimal();
-    return t->Num(field);
+    Decimal n;
+    SetRead(table, tag).scope(key).fields({field}).forEach([&](const SetRow& r) {
+        n = r.Num(0);
+        return false;
+    });
+    return n;
 }
 
 }  // namespace
@@ -239,15 +284,26 @@ QStringList FALTAN_SEMANAS(const void* owner, const QString& negocio, const QStr
     }
     QStringList faltas;
     for (const auto& [p, n] : pares) {
-        const QString room = inv.rooms.value(p.tipoRom).descrip;
+        // The description is read only for a message.
+        auto room = [&] {
+            QString d;
+            SetRead("ROOM_PTO", "ROOM_PTO")
+                .scope(U(negocio) + S4(p.tipoRom))
+                .fields({"DESCRIP"})
+                .forEach([&](const SetRow& r) {
+                    d = r.Str(0);
+                    return false;
+                });
+            return d;
+        };
         if (!p.semana.isEmpty()) {
             if (n > disponibleSemana(inv, negocio, codSa, p.tipoRom, p.semana, devueltas))
-                faltas << QStringLiteral("Para el tipo de habitación ") + room +
+                faltas << QStringLiteral("Para el tipo de habitación ") + room() +
                               QStringLiteral(" en la semana ") + p.semana +
                               QStringLiteral(" no hay espacio para reservar");
         } else if (!p.tipSemana.isEmpty()) {
             if (n > disponibleTipo(inv, negocio, codSa, p.tipoRom, p.tipSemana, devueltas))
-                faltas << QStringLiteral("Para el tipo de habitación ") + room +
+                faltas << QStringLiteral("Para el tipo de habitación ") + room() +
                               QStringLiteral(" en la temporada ") +
                               inv.tipos.value(p.tipSemana).descrip +
                               QStringLiteral(" no hay suficientes semanas para reservar");
@@ -290,6 +346,7 @@ struct Recuento {
     std::map<QString, long long> semana;  // company|week number|room type
     std::map<QString, Decimal> puntos;    // property (blank: the unit)
     QSet<QString> companias;
+    QStringList semanas;  // the unit's numbered weeks, in key order
 };
 
 Recuento contar(const QString& negocio) {
@@ -309,6 +366,7 @@ Recuento contar(const QString& negocio) {
         .fields({"SEMANA", "TIP_SEMANA"})
         .forEach([&](const SetRow& r) {
             tipoDeSemana.insert(r.Str(0).trimmed(), r.Str(1));
+            out.semanas << r.Str(0);
             return true;
         });
     QHash<QString, QString> compania;
@@ -361,17 +419,13 @@ bool RECALCULA_VENDIDOS(const void* owner, const QString& negocio, bool forzar) 
     const QString u = U(negocio);
     if (!forzar && numberOf("F_SHARE", "F_SHARE", u, "DO_CALC") != Decimal(1)) return true;
     const Recuento cuenta = contar(negocio);
-    QStringList rooms, tipos, semanas;
+    QStringList rooms, tipos;
     SetRead("ROOM_PTO", "ROOM_PTO").scope(u).fields({"CODIGO"}).forEach([&](const SetRow& r) {
         rooms << r.Str(0);
         return true;
     });
     SetRead("ENC_SEMA", "ENC_SEMA").scope(u).fields({"CODIGO"}).forEach([&](const SetRow& r) {
         tipos << r.Str(0);
-        return true;
-    });
-    SetRead("SEMANAS", "SEMANAS").scope(u).fields({"SEMANA"}).forEach([&](const SetRow& r) {
-        semanas << r.Str(0);
         return true;
     });
     QSet<QString> companias = cuenta.companias;
@@ -479,7 +533,7 @@ bool RECALCULA_VENDIDOS(const void* owner, const QString& negocio, bool forzar) 
             QSet<QString> vistas;
             for (const QString& sa : todas)
                 for (const QString& r : rooms)
-                    for (const QString& s : semanas) {
+                    for (const QString& s : cuenta.semanas) {
                         const QString k = sa + u'|' + s.trimmed() + u'|' + r;
                         vistas.insert(k);
                         auto c = cuenta.semana.find(k);

@@ -138,7 +138,8 @@ public:
             case K::Edit: {
                 auto* e = new QLineEdit(c.text);
                 if (c.width > 0) {
-                    e->setMaxLength(c.width);
+                    // The width sizes the box but does not cut what is typed
+                    // or set: the screen's own check refuses text too long.
                     // As wide as its characters (a long field at least forty),
                     // short fields keep to their size in a form.
                     const int cw = e->fontMetrics().averageCharWidth();
@@ -438,10 +439,11 @@ public:
             if (c == w || c->isAncestorOf(w)) return id;
         return 0;
     }
+    // The window's own focus: the control that has it, or that takes it again
+    // when the window is active once more (a message box just closed, or
+    // another window, may be the active one).
     int focus() const override {
-        for (const auto& [id, w] : controls_)
-            if (w->hasFocus()) return id;
-        return 0;
+        return w_ && w_->focusWidget() ? controlOf(w_->focusWidget()) : 0;
     }
     void clearList(int id) override {
         if (auto* l = as<QListWidget>(id)) l->clear();

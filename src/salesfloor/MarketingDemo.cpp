@@ -50,7 +50,7 @@ void fillMarketingDemo(const QString& negocio) {
     codes(unit, "SRC_TS", 4, {{"REF", "Referidos de Socios"}}, "DESCRIP", {{"TIPO", 0}, {"TIPO_UBICA", 0}});
     codes(unit, "MRK_CPY", 4, {{"PROP", "Mercadeo Propio"}}, "DESCRIP", {{"GENERA_CXP", 0}});
     codes(unit, "MRK_CPY", 4, {{"TRVL", "Travel Partners S.A."}}, "DESCRIP",
-          {{"PROVEEDOR", "P-0031"}, {"GENERA_CXP", 1}, {"CONCEPTO", "COMI"}, {"ASIENTO1", "TRAN"}, {"OTRO_1", "GER01"}});
+          {{"PROVEEDOR", "P-0031"}, {"GENERA_CXP", 1}, {"CONCEPTO", "COMI"}, {"ASIENTO1", "TRAN"}, {"OTRO_1", "GR01"}});
     codes(unit, "PROD_TS", 15,
           {{"SEMANA", "Semana Fija"}, {"PUNTOS", "Club de Puntos"}, {"FRACCION", "Fracción Residencial"}}, "DESCRIP",
           {{"TIPO_RDAY", 0}});
@@ -102,14 +102,14 @@ void fillMarketingDemo(const QString& negocio) {
           {{"ACTIVO", 1}, {"TIPO", 1}, {"ESTADO", 0}, {"CLAVE", key}});
 
     // Commission tables and commissionable people, before the rooms that name them.
-    codes(unit, "TS_COMI", 4, {{"EST", "Comisión Estándar"}, {"PREM", "Comisión Premium"}, {"FRAC", "Comisión Fracciones"}});
-    codes(unit, "OTRO_COM", 15, {{"GER01", "Gerente de Sala"}, {"GER02", "Gerente de Mercadeo"}}, "NOMBRE",
+    codes(unit, "TS_COMI", 15, {{"EST", "Comisión Estándar"}, {"PREM", "Comisión Premium"}, {"FRAC", "Comisión Fracciones"}});
+    codes(unit, "OTRO_COM", 4, {{"GR01", "Gerente de Sala"}, {"GR02", "Gerente de Mercadeo"}}, "NOMBRE",
           {{"ACTIVO", 1}});
-    codes(unit, "OTRO_COM", 15, {{"GER03", "Gerente Anterior"}}, "NOMBRE", {{"ACTIVO", 0}});
+    codes(unit, "OTRO_COM", 4, {{"GR03", "Gerente Anterior"}}, "NOMBRE", {{"ACTIVO", 0}});
     codes(unit, "TOUR_OFI", 4, {{"SALA", "Sala Principal"}}, "DESCRIP",
-          {{"DUPLICAR", 0}, {"COMISIONES", "[EST][PREM]"}, {"MRK_CPY", ""}, {"OTRO_1", "GER01"}, {"OTRO_2", "GER02"}});
+          {{"DUPLICAR", 0}, {"COMISIONES", "[EST][PREM]"}, {"MRK_CPY", ""}, {"OTRO_1", "GR01"}, {"OTRO_2", "GR02"}});
     codes(unit, "TOUR_OFI", 4, {{"PLAY", "Sala de Playa"}}, "DESCRIP",
-          {{"DUPLICAR", 1}, {"COMISIONES", "[EST]"}, {"MRK_CPY", "TRVL"}, {"OTRO_1", "GER01"}});
+          {{"DUPLICAR", 1}, {"COMISIONES", "[EST]"}, {"MRK_CPY", "TRVL"}, {"OTRO_1", "GR01"}});
 
     // Lists of the lead screen.
     codes(unit, "TS_BUYER", 4, {{"PRIM", "Comprador Nuevo"}, {"UPGR", "Socio que Mejora"}, {"REFE", "Referido"}});

@@ -156,8 +156,9 @@ TableBuilder coded(Catalogue& cat, const char* name, int width) {
 
 void declareMarketingCatalogues(Catalogue& cat) {
     coded(cat, "MRK_CPY", 4).c("DESCRIP", 40).c("PROVEEDOR", 15).n("GENERA_CXP", 1).c("CONCEPTO", 4)
-        .c("ASIENTO1", 4).c("OTRO_1", 15).unique("MRK_CPY", "NEGOCIO+CODIGO");
-    coded(cat, "PROD_TS", 15).c("DESCRIP", 40).n("TIPO_RDAY", 1).unique("PROD_TS", "NEGOCIO+CODIGO");
+        .c("ASIENTO1", 4).c("OTRO_1", 15).c("OTRO_2", 15).c("OTRO_3", 15).c("OTRO_4", 15).c("OTRO_5", 15)
+        .c("OTRO_6", 15).c("OTRO_7", 15).c("OTRO_8", 15).unique("MRK_CPY", "NEGOCIO+CODIGO");
+    coded(cat, "PROD_TS", 15).c("DESCRIP", 40).n("TIPO_RDAY", 1).c("CLASIFICA", 4).unique("PROD_TS", "NEGOCIO+CODIGO");
     coded(cat, "PROMO_TS", 4).c("DESCRIP", 40).unique("PROMO_TS", "NEGOCIO+CODIGO");
     coded(cat, "SRC_TS", 4).c("DESCRIP", 40).n("TIPO", 1).n("TIPO_UBICA", 1).unique("SRC_TS", "NEGOCIO+CODIGO");
     // Liners and closers carry the busy mark of the tour they attend.
@@ -203,10 +204,10 @@ void declareMarketingCatalogues(Catalogue& cat) {
 }
 
 // Tables of later folders that the sales floor reads or rewrites: converters
-// and their budgets, events, commission tables and commissionable people.
+// and their budgets, events.
 void declareReferencedTables(Catalogue& cat) {
     coded(cat, "CONVERT", 15).c("DESCRIP", 40).n("COSTO", 14, 2).n("F_DIAS", 4).c("SERIAL", 15)
-        .n("CHK_SERIAL", 1).unique("CONVERT", "NEGOCIO+CODIGO");
+        .n("CHK_SERIAL", 1).n("COMISION", 14, 2).n("TIP_COMIS", 1).c("MON_COSTO", 2).unique("CONVERT", "NEGOCIO+CODIGO");
     cat.table("DET_OPC", "converters")
         .c("NEGOCIO", 15).c("CODIGO", 15).c("COD_CONVER", 15).n("CANTIDAD", 6).n("MONTO", 14, 2)
         .tag("DET_OPC", "NEGOCIO+CODIGO+COD_CONVER");
@@ -214,8 +215,6 @@ void declareReferencedTables(Catalogue& cat) {
         .c("NEGOCIO", 15).c("NUMERO", 15).c("COD_LEAD", 15).c("COD_OPC", 15).d("FECHA").c("HORA", 8)
         .tag("EVENT_TS", "NEGOCIO+NUMERO")
         .tag("EVENT_TS2", "NEGOCIO+COD_OPC+DTOS(FECHA)");
-    coded(cat, "TS_COMI", 4).c("DESCRIP", 40).unique("TS_COMI", "NEGOCIO+CODIGO");
-    coded(cat, "OTRO_COM", 15).c("NOMBRE", 40).n("ACTIVO", 1).unique("OTRO_COM", "NEGOCIO+CODIGO");
 }
 
 }  // namespace

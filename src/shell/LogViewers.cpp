@@ -171,14 +171,16 @@ class LOG_VIEWER : public WDIAG {
 class ADSINFO : public WDIAG {
   public:
     static constexpr int kId = 6361;
-    explicit ADSINFO(const QString& negocio) : WDIAG(negocio, kId) {}
+    // Opens on the status read when the option was chosen; "Actualizar" reads it again.
+    ADSINFO(const QString& negocio, ServerStatus status)
+        : WDIAG(negocio, kId), status_(std::move(status)) {}
 
     void BindControls() override {
         BIND(1, [this] { Terminar(); });
         BIND(202, [this] { load(); });
         BIND(501, [this] { showClient(); });
         BIND(201, [this] { disconnect(); });
-        load();
+        showClients();
     }
 
   private:
@@ -189,6 +191,10 @@ class ADSINFO : public WDIAG {
 
     void load() {
         status_ = SERVER_STATUS().value_or(ServerStatus{});
+        showClients();
+    }
+
+    void showClients() {
         Form& f = *form();
         f.clearList(501);
         for (const ServerConnection& c : status_.connections)
@@ -337,11 +343,12 @@ void registerLogViewers() {
         return s;
     });
     REGISTER_SCREEN(QStringLiteral("ADSINFO"), ADSINFO::kId, [](const QString& unit) -> std::unique_ptr<WDIAG> {
-        if (!SERVER_STATUS()) {
+        auto status = SERVER_STATUS();
+        if (!status) {
             MESSAGE_BOX(kNoServer, QStringLiteral("Atención"), MB_WARNING);
             return nullptr;
         }
-        auto s = std::make_unique<ADSINFO>(unit);
+        auto s = std::make_unique<ADSINFO>(unit, std::move(*status));
         if (!s->Init(QStringLiteral("ADS_INFO"))) return nullptr;
         return s;
     });

@@ -19,11 +19,15 @@ int fieldWidth(const WDBTABLE& t, const QString& name) {
     return pos > 0 ? t.DBStruct()[size_t(pos - 1)].width : 0;
 }
 
-// The text a catalogue row is listed under: its description, else its name.
-QString rowTitle(const WDBTABLE& t) {
-    const QString title = t.Str(t.HasField(QStringLiteral("DESCRIP")) ? QStringLiteral("DESCRIP")
-                                                                       : QStringLiteral("NOMBRE"));
-    return title.isEmpty() ? t.Str(QStringLiteral("CODIGO")) : title;
+// The text a catalogue row is listed under: its description, else its name,
+// else its code (`codeField`; a table of bare codes has neither).
+QString rowTitle(const WDBTABLE& t, const QString& codeField) {
+    QString title;
+    if (t.HasField(QStringLiteral("DESCRIP")))
+        title = t.Str(QStringLiteral("DESCRIP"));
+    else if (t.HasField(QStringLiteral("NOMBRE")))
+        title = t.Str(QStringLiteral("NOMBRE"));
+    return title.isEmpty() ? t.Str(codeField).trimmed() : title;
 }
 
 }  // namespace
@@ -92,8 +96,8 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
             t->SetScope(unit_);
             for (t->GoTop(); !t->Eof(); t->Skip()) {
                 if (c.activeOnly && t->Num(QStringLiteral("ACTIVO")) != Decimal(1)) continue;
-                o->combo->Add(rowTitle(*t.get()),
-                              Value(t->Str(c.codeField.isEmpty() ? QStringLiteral("CODIGO") : c.codeField)));
+                const QString codeField = c.codeField.isEmpty() ? QStringLiteral("CODIGO") : c.codeField;
+                o->combo->Add(rowTitle(*t.get(), codeField), Value(t->Str(codeField)));
             }
             if (row || !c.noneText.isEmpty()) o->combo->SeekCargo(Value(row ? row->Str(c.field) : QString()));
             break;

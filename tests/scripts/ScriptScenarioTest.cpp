@@ -4,6 +4,7 @@
 //   #!write PATH "text"               writes a file of the installation
 //   #!put TABLE F=V G=W ...           sets G=W... on the first record with F=V
 //   #!load TABLE FILE.csv             appends rows (the file beside the script)
+//   #!engine NAME                     the script runs on that engine only
 // KOVARIO_UPDATE_SCRIPTS=1 writes the headless transcript on the embedded
 // engine as the expected one (to be read before it is committed). A script
 // whose transcript depends on the engine keeps the server's in
@@ -20,6 +21,7 @@
 #include "QtScript.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -77,6 +79,8 @@ void directive(const QString& home, const QString& line) {
         QFile f(QDir(scriptsDir()).filePath(w[2]));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w[2].toStdString();
         loadCsv(w[1], f);
+    } else if (w[0] == u"engine" && w.size() == 2) {
+        // Read before the script runs (scriptEngine).
     } else if (w[0] == u"put" && w.size() >= 4) {
         TableRef t(nullptr, w[1]);
         const QString whereField = w[2].section(u'=', 0, 0), whereValue = w[2].section(u'=', 1);
@@ -98,6 +102,16 @@ void directive(const QString& home, const QString& line) {
     }
 }
 
+// The engine a script names in "#!engine NAME" (empty: every engine).
+std::string scriptEngine(const QString& name) {
+    for (const QString& line : readText(QDir(scriptsDir()).filePath(name + ".kvs")).split(u'\n')) {
+        const QStringList w = ScriptRunner::words(line.trimmed().mid(2));
+        if (line.trimmed().startsWith(u"#!") && w.size() == 2 && w[0] == u"engine")
+            return w[1].toStdString();
+    }
+    return {};
+}
+
 void registerEveryScreen() {
     registerCatalogScreens();
     registerServicesScreens();
@@ -105,6 +119,7 @@ void registerEveryScreen() {
     registerSalesFloorScreens();
     registerInventoryScreens();
     registerContractsScreens();
+    registerCommissionsScreens();
     registerShellScreens();
     registerPrintingScreens();
 }
@@ -113,6 +128,7 @@ template <class FE>
 QStringList runScenario(const std::string& engine, const QString& name, int* errors) {
     Session::current().reset();
     Clock::reset();
+    installServerEngine();  // as the programs do: the server screens ask the engine
     auto inst = test::openTestInstallation(engine);
     initInstallation(inst->session(), FirstUnit{}, "super1");
     addBusinessUnit("02", "Segunda");
@@ -160,11 +176,8 @@ class ScenarioScripts : public ::testing::TestWithParam<Param> {};
 TEST_P(ScenarioScripts, PrintTheirTranscript) {
     const auto& [name, engine, qt] = GetParam();
     KOVARIO_SKIP_WITHOUT_PG(engine);
-    // In Qt these lose the dialog an "Editar" entry opens (the next command
-    // finds the screen on top) and the printer dialog's focus; they run
-    // headless until the Qt runner follows those dialogs.
-    if (qt && (name == u"moneda" || name == u"usuarios" || name == u"printing"))
-        GTEST_SKIP() << "pendiente en Qt";
+    if (const std::string only = scriptEngine(name); !only.empty() && only != engine)
+        GTEST_SKIP() << "solo en " << only;
     int errors = 0;
     const QStringList printed = qt ? runScenario<QtFrontEnd>(engine, name, &errors)
                                    : runScenario<HeadlessFrontEnd>(engine, name, &errors);

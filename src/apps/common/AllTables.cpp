@@ -1,6 +1,7 @@
 #include "AllTables.h"
 
 #include "CatalogScreen.h"
+#include "CommissionsTables.h"
 #include "ContractsTables.h"
 #include "InventoryTables.h"
 #include "ReceivablesTables.h"
@@ -20,6 +21,7 @@ Catalogue& declareAllTables() {
         declareReceivablesTables(cat);
         declareContractsTables(cat);
         declareInventoryTables(cat);
+        declareCommissionsTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);
         return true;

@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "CommissionsDemo.h"
 #include "ContractsDemo.h"
 #include "DemoBitmaps.h"
 #include "InventoryDemo.h"
@@ -60,6 +61,7 @@ void fillDemoData(DataSession& session, const QString& password) {
     fillContractsDemo(QStringLiteral("01"));
     // Last: the yearly rows and movements of the contracts made above.
     fillInventoryContractsDemo(QStringLiteral("01"));
+    fillCommissionsDemo(QStringLiteral("01"));
 }
 
 }  // namespace kovario

@@ -12,6 +12,7 @@
 #include "PrinterFunction.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -120,6 +121,7 @@ int runScript(DataSession& session, const QString& text) {
     registerSalesFloorScreens();
     registerInventoryScreens();
     registerContractsScreens();
+    registerCommissionsScreens();
     registerShellScreens();
     registerPrintingScreens();
     installUsersPrinters();

@@ -18,6 +18,7 @@
 #include "QtFrontEnd.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
 #include "Screens.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     registerSalesFloorScreens();
     registerInventoryScreens();
     registerContractsScreens();
+    registerCommissionsScreens();
     registerPrintingScreens();
     installUsersPrinters();
     installQtPrintServices();

@@ -57,6 +57,13 @@ CatalogRow base(const char* menu, const char* screen, const char* table, int id,
 
 const char* kUnassigned = "***Sin asignación***";
 
+// A numbered week of the unit's inventory (SEMANAS), listed by its number.
+CatalogField week(int id, const char* name) {
+    CatalogField f = lookup(id, name, "SEMANAS", "SEMANAS", kUnassigned);
+    f.codeField = QStringLiteral("SEMANA");
+    return f;
+}
+
 // A billing concept of CONC1_TS (coded by CONCEPTO).
 CatalogField billingConcept(int id, const char* name) {
     CatalogField f = lookup(id, name, "CONC1_TS", "CONCEPT1", kUnassigned);
@@ -141,9 +148,9 @@ CatalogRow profiles() {
         choice(512, "TIP_CONTRA",
                {QStringLiteral("Contrato Nuevo"), QStringLiteral("Reload"),
                 QStringLiteral("Upgrade")}),
-        field(513, "TIP_ROOM", K::Text),
-        field(514, "TIP_SEMANA", K::Text),
-        field(515, "SEMANA", K::Text),
+        lookup(513, "TIP_ROOM", "ROOM_PTO", "ROOM_PTO", kUnassigned),
+        lookup(514, "TIP_SEMANA", "ENC_SEMA", "ENC_SEMA", kUnassigned),
+        week(515, "SEMANA"),
         lookup(516, "TIP_COBRO", "TIP_COB", "TIP_COB", kUnassigned),
         lookup(517, "METOD_FINA", "MET_FINA", "MET_FINA", kUnassigned),
         lookup(518, "TIP_COMPRA", "T_CPA_TS", "T_CPA_TS", kUnassigned),

@@ -105,38 +105,32 @@ class DESG_PLA : public WDIAG {
     void editar() {
         if (!oB_->syncTable() || tmp_->Eof()) return;
         const long long recno = tmp_->RecNo();
-        DIALOG_BOX(QStringLiteral("ED_PLAZO"), [&](Form& f, int msg, int id, int) -> int {
-            if (msg == WM_INITDIALOG) {
+        OK_CANCEL_DIALOG(
+            QStringLiteral("ED_PLAZO"),
+            [&](Form& f) {
                 const QDate m = tmp_->Date(QStringLiteral("F_MADURA")),
                             v = tmp_->Date(QStringLiteral("F_VENCE"));
                 if (m.isValid()) f.setText(500, DTOC(m));
                 if (v.isValid()) f.setText(501, DTOC(v));
                 f.setText(502, shownNumber(tmp_->Num(QStringLiteral("VALOR")), kMonto));
-                return 1;
-            }
-            if (msg != WM_COMMAND) return 0;
-            if (id == IDCANCEL) {
-                EndDialog(f, IDCANCEL);
-                return 1;
-            }
-            if (id != IDOK) return 0;
-            const QString tm = f.text(500).trimmed(), tv = f.text(501).trimmed();
-            const QDate m = CTOD(tm), v = CTOD(tv);
-            if ((!tm.isEmpty() && !m.isValid()) || (!tv.isEmpty() && !v.isValid()))
-                return refuse(QStringLiteral("Debe digitar una fecha correcta")), 1;
-            const auto valor = typedNumber(f, 502);
-            if (!valor || !fitsField(tmp_, "VALOR", *valor))
-                return refuse(QStringLiteral("El monto debe ser un número")), 1;
-            tmp_->GoTo(recno);
-            if (tmp_->Eof() || !LOCK_FOR_MODIFY(tmp_)) return 1;
-            tmp_->FieldPut(QStringLiteral("F_MADURA"), m);
-            tmp_->FieldPut(QStringLiteral("F_VENCE"), v);
-            tmp_->FieldPut(QStringLiteral("VALOR"), *valor);
-            UNLOCK_FOR_MODIFY(tmp_);
-            oB_->refresh();
-            EndDialog(f, IDOK);
-            return 1;
-        });
+            },
+            [&](Form& f) {
+                const QString tm = f.text(500).trimmed(), tv = f.text(501).trimmed();
+                const QDate m = CTOD(tm), v = CTOD(tv);
+                if ((!tm.isEmpty() && !m.isValid()) || (!tv.isEmpty() && !v.isValid()))
+                    return refuse(QStringLiteral("Debe digitar una fecha correcta"));
+                const auto valor = typedNumber(f, 502);
+                if (!valor || !fitsField(tmp_, "VALOR", *valor))
+                    return refuse(QStringLiteral("El monto debe ser un número"));
+                tmp_->GoTo(recno);
+                if (tmp_->Eof() || !LOCK_FOR_MODIFY(tmp_)) return false;
+                tmp_->FieldPut(QStringLiteral("F_MADURA"), m);
+                tmp_->FieldPut(QStringLiteral("F_VENCE"), v);
+                tmp_->FieldPut(QStringLiteral("VALOR"), *valor);
+                UNLOCK_FOR_MODIFY(tmp_);
+                oB_->refresh();
+                return true;
+            });
     }
     // Delete: the current line goes; its stored row is deleted on "Aceptar".
     void quitar() {

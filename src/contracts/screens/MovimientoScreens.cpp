@@ -171,33 +171,27 @@ class COMP_PTO : public WDIAG {
 
 // "Recálculo de Puntos según Reservación".
 void recalcular(const QString& negocio) {
-    DIALOG_BOX(QStringLiteral("RECAL_PT"), [&](Form& f, int msg, int id, int) -> int {
-        if (msg == WM_INITDIALOG) {
+    OK_CANCEL_DIALOG(
+        QStringLiteral("RECAL_PT"),
+        [](Form& f) {
             const QDate hoy = XDATE();
             f.setText(500, DTOC(QDate(hoy.year(), hoy.month(), 1)));
             f.setText(501, DTOC(hoy));
-            return 1;
-        }
-        if (msg != WM_COMMAND) return 0;
-        if (id == IDCANCEL) {
-            EndDialog(f, IDCANCEL);
-            return 1;
-        }
-        if (id != IDOK) return 0;
-        const QDate desde = CTOD(f.text(500).trimmed()), hasta = CTOD(f.text(501).trimmed());
-        if (!desde.isValid() || !hasta.isValid() || hasta < desde)
-            return refuse(QStringLiteral("Debe digitar una fecha correcta")), 1;
-        int n = 0;
-        {
-            WAIT wait(&f);
-            wait.PUT_TEXT(QStringLiteral("Un momento por favor..."));
-            n = RECALCULA_PUNTOS_RESERVAS(&f, negocio, desde, hasta);
-        }
-        MESSAGE_BOX(QStringLiteral("Movimientos recalculados: %1").arg(n),
-                    QStringLiteral("Confirmación"), MB_INFO);
-        EndDialog(f, IDOK);
-        return 1;
-    });
+        },
+        [&](Form& f) {
+            const QDate desde = CTOD(f.text(500).trimmed()), hasta = CTOD(f.text(501).trimmed());
+            if (!desde.isValid() || !hasta.isValid() || hasta < desde)
+                return refuse(QStringLiteral("Debe digitar una fecha correcta"));
+            int n = 0;
+            {
+                WAIT wait(&f);
+                wait.PUT_TEXT(QStringLiteral("Un momento por favor..."));
+                n = RECALCULA_PUNTOS_RESERVAS(&f, negocio, desde, hasta);
+            }
+            MESSAGE_BOX(QStringLiteral("Movimientos recalculados: %1").arg(n),
+                        QStringLiteral("Confirmación"), MB_INFO);
+            return true;
+        });
 }
 
 class HIST_RCI : public WDIAG {

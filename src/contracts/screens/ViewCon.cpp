@@ -9,7 +9,9 @@
 #include "FrontEnd.h"
 #include "LogScreens.h"
 #include "Recodificar.h"
+#include "ScreenHelpers.h"
 #include "Screens.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WAIT.h"
@@ -51,6 +53,7 @@ void VIEW_CON::BindControls() {
     BIND(1001, [this] { FILTRO(0); });
     BIND(1002, [this] { FILTRO(1); });
     BIND(1003, [this] { FILTRO(2); });
+    form()->setChecked(1001, true);  // the list opens on the active contracts
     ADD_COLOR(801, kBlack, kLightRed);
     ADD_COLOR(802, kBlack, kYellow);
     auto op = [this](int id, const char* title, std::function<void()> action) {
@@ -159,6 +162,7 @@ void VIEW_CON::FILTRO(int which) {
     filter_ = which;
     const char* names[] = {"Activos", "Inactivos", "Todos"};
     form()->setText(800, QString::fromLatin1(names[which]));
+    for (int i = 0; i < 3; ++i) form()->setChecked(1001 + i, i == which);
     const char* const* tags = which == 2 ? kAllTags : kFlagTags;
     for (int i = 0; i < 5; ++i) oB_->SET_INDEXCOL(i + 1, QString::fromLatin1(tags[i]), i + 1);
     const QString unit = PADR(negocio_, 15);
@@ -182,36 +186,25 @@ void VIEW_CON::link(const QString& action, const QString& screen) {
 void VIEW_CON::RECODIFICAR() {
     const QString code = current();
     if (code.isEmpty()) return;
-    bool done = false;
-    DIALOG_BOX(QStringLiteral("VIEW_CON3"), [&](Form& f, int msg, int id, int) -> int {
-        if (msg == WM_INITDIALOG) {
+    const int closed = OK_CANCEL_DIALOG(
+        QStringLiteral("VIEW_CON3"),
+        [&](Form& f) {
             f.setText(500, code);
             f.setText(501, QString());
-            return 1;
-        }
-        if (msg != WM_COMMAND) return 0;
-        if (id == IDCANCEL) {
-            EndDialog(f, IDCANCEL);
-            return 1;
-        }
-        if (id != IDOK) return 0;
-        std::optional<QString> refusal;
-        try {
-            WAIT wait(form());
-            wait.PUT_TEXT(QStringLiteral("Un momento por favor..."));
-            refusal = RECODIFICA_CONTRATO(this, negocio_, code, f.text(501));
-        } catch (const DataError& e) {
-            refusal = e.message();
-        }
-        if (refusal) {
-            MESSAGE_BOX(*refusal, QStringLiteral("Atención"), MB_WARNING);
-            return 1;
-        }
-        done = true;
-        EndDialog(f, IDOK);
-        return 1;
-    });
-    if (done) oB_->refresh();
+        },
+        [&](Form& f) {
+            std::optional<QString> refusal;
+            try {
+                WAIT wait(form());
+                wait.PUT_TEXT(QStringLiteral("Un momento por favor..."));
+                refusal = RECODIFICA_CONTRATO(this, negocio_, code, f.text(501));
+            } catch (const DataError& e) {
+                refusal = e.message();
+            }
+            if (refusal) MESSAGE_BOX(*refusal, QStringLiteral("Atención"), MB_WARNING);
+            return !refusal;
+        });
+    if (closed == IDOK) oB_->refresh();
 }
 
 void VIEW_CON::TIPO_TABLA() {
@@ -219,32 +212,26 @@ void VIEW_CON::TIPO_TABLA() {
     if (code.isEmpty()) return;
     const long long recno = rci_->RecNo();
     const int stored = rci_->Num(QStringLiteral("TABLA_PTO")).toLongLong();
-    DIALOG_BOX(QStringLiteral("TIPO_TPTO"), [&](Form& f, int msg, int id, int) -> int {
-        if (msg == WM_INITDIALOG) {
+    OK_CANCEL_DIALOG(
+        QStringLiteral("TIPO_TPTO"),
+        [&](Form& f) {
             f.setText(500, code);
             f.clearList(510);
             for (const char* t :
                  {"Sin Tabla(Calculo Automático)", "Tabla Normal", "Tabla Antes de Fecha de Corte"})
                 f.addListEntry(510, QString::fromUtf8(t));
             f.setListIndex(510, stored);
-            return 1;
-        }
-        if (msg != WM_COMMAND) return 0;
-        if (id == IDCANCEL) {
-            EndDialog(f, IDCANCEL);
-            return 1;
-        }
-        if (id != IDOK) return 0;
-        const int chosen = f.listIndex(510);
-        if (chosen < 0) return 1;
-        TableRef t(this, QStringLiteral("ENC_RCI"));
-        t->GoTo(recno);
-        if (t->Eof() || !LOCK_FOR_MODIFY(t.get())) return 1;
-        t->FieldPut(QStringLiteral("TABLA_PTO"), chosen);
-        UNLOCK_FOR_MODIFY(t.get());
-        EndDialog(f, IDOK);
-        return 1;
-    });
+        },
+        [&](Form& f) {
+            const int chosen = f.listIndex(510);
+            if (chosen < 0) return false;
+            TableRef t(this, QStringLiteral("ENC_RCI"));
+            t->GoTo(recno);
+            if (t->Eof() || !LOCK_FOR_MODIFY(t.get())) return false;
+            t->FieldPut(QStringLiteral("TABLA_PTO"), chosen);
+            UNLOCK_FOR_MODIFY(t.get());
+            return true;
+        });
     oB_->refresh();
 }
 
@@ -269,34 +256,28 @@ bool ADD_ANOTACION_RCI(const void* owner, const QString& negocio, const QString&
 void VIEW_CON::ADD_ANOTACION() {
     const QString code = current();
     if (code.isEmpty()) return;
-    std::unique_ptr<CCOMBOBOX> types;
-    DIALOG_BOX(QStringLiteral("ADD_ANOT"), [&](Form& f, int msg, int id, int) -> int {
-        if (msg == WM_INITDIALOG) {
+    std::optional<CCOMBOBOX> types;
+    OK_CANCEL_DIALOG(
+        QStringLiteral("ADD_ANOT"),
+        [&](Form& f) {
             f.setText(500, code);
-            types = std::make_unique<CCOMBOBOX>(f, 510);
+            types.emplace(f, 510);
             types->CLEAR_COMBO();
             types->Add(QStringLiteral("***Sin asignación***"), Value(QString()));
-            TableRef t(this, QStringLiteral("COMEN_TS"), QStringLiteral("COMEN_TS"));
-            t->SetScope(PADR(negocio_, 15));
-            for (t->GoTop(); !t->Eof(); t->Skip())
-                types->Add(t->Str(QStringLiteral("DESCRIP")),
-                           Value(t->Str(QStringLiteral("CODIGO"))));
+            SetRead("COMEN_TS", "COMEN_TS")
+                .scope(PADR(negocio_, 15))
+                .fields({"DESCRIP", "CODIGO"})
+                .forEach([&](const SetRow& r) {
+                    types->Add(r.Str(0), Value(r.Str(1)));
+                    return true;
+                });
             types->SeekCargo(Value(QString()));
-            return 1;
-        }
-        if (msg != WM_COMMAND) return 0;
-        if (id == IDCANCEL) {
-            EndDialog(f, IDCANCEL);
-            return 1;
-        }
-        if (id != IDOK) return 0;
-        const auto cargo = types->CurCargo();
-        if (!ADD_ANOTACION_RCI(this, negocio_, code, cargo ? cargo->toText() : QString(),
-                               f.text(501)))
-            return 1;
-        EndDialog(f, IDOK);
-        return 1;
-    });
+        },
+        [&](Form& f) {
+            const auto cargo = types->CurCargo();
+            return ADD_ANOTACION_RCI(this, negocio_, code, cargo ? cargo->toText() : QString(),
+                                     f.text(501));
+        });
 }
 
 void VIEW_CON::VER_ANOTACIONES() {

@@ -41,4 +41,22 @@ bool textsFit(const WDBTABLE* t, const Form& f, std::initializer_list<std::pair<
     return true;
 }
 
+int OK_CANCEL_DIALOG(const QString& dialogName, const std::function<void(Form&)>& init,
+                     const std::function<bool(Form&)>& accept) {
+    return DIALOG_BOX(dialogName, [&](Form& f, int msg, int id, int) -> int {
+        if (msg == WM_INITDIALOG) {
+            if (init) init(f);
+            return 1;
+        }
+        if (msg != WM_COMMAND) return 0;
+        if (id == IDCANCEL) {
+            EndDialog(f, IDCANCEL);
+            return 1;
+        }
+        if (id != IDOK) return 0;
+        if (accept(f)) EndDialog(f, IDOK);
+        return 1;
+    });
+}
+
 }  // namespace kovario

@@ -5,6 +5,7 @@
 #include "Decimal.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -26,5 +27,11 @@ bool fitsField(const WDBTABLE* t, const QString& field, const Decimal& n);
 // Whether the texts of the edit boxes fit their text fields of the table:
 // pairs of (control id, field). Refuses the first that does not and returns false.
 bool textsFit(const WDBTABLE* t, const Form& f, std::initializer_list<std::pair<int, const char*>> boxes);
+// A dialog with "Aceptar" and "Cancelar": `init` (when given) fills the form as
+// it opens; IDCANCEL closes it; IDOK runs `accept`, which returns true to close
+// the dialog with IDOK or false to keep it open (after a refusal). Returns IDOK
+// or IDCANCEL.
+int OK_CANCEL_DIALOG(const QString& dialogName, const std::function<void(Form&)>& init,
+                     const std::function<bool(Form&)>& accept);
 
 }  // namespace kovario
