@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -25,6 +26,8 @@ namespace kovario {
 namespace {
 
 using K = ControlDef::Kind;
+
+constexpr const char* kListScreen = "kovarioListScreen";
 
 // A scroll area that asks for its whole content: a page that fits shows
 // without scroll bars; one that does not scrolls inside itself. When the
@@ -53,6 +56,11 @@ class FitScroll : public QScrollArea {
         return s + QSize(2 * frameWidth() + 2, 2 * frameWidth() + 2);
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget() && e->type() == QEvent::LayoutRequest) {
+            // The window's layout asks this page again (it keeps what it
+            // asked before): a window refitted to its content sees it whole.
+            updateGeometry();
+        }
         if (watched == widget() && e->type() == QEvent::LayoutRequest && !fitting_) {
             fitting_ = true;
             QMetaObject::invokeMethod(
@@ -148,29 +156,31 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
         QWidget* w = cs[i].widget;
         const PlacedControl* next = i + 1 < cs.size() ? &cs[i + 1] : nullptr;
         const bool nextSameGroup = next && next->def->group == c.group;
-        if (c.kind == K::Label && c.id == -1) {
+        if (c.kind == K::Label) {
+            // A label titles the field after it (one with an id too: the
+            // screen changes its text).
             flushLabel(c.group);
             const bool titles = nextSameGroup && next->def->kind != K::Static &&
-                                next->def->kind != K::Picture &&
-                                !(next->def->kind == K::Label && next->def->id == -1);
+                                next->def->kind != K::Picture && next->def->kind != K::Label;
             if (titles)
                 pending = w;
             else
                 out.push_back({nullptr, w, false, c.group});
             continue;
         }
-        if (c.kind == K::Grid) {
+        if (c.kind == K::Grid || (c.kind == K::Memo && c.noWrap)) {
+            // A label over a grid (or a memo holding a table) titles it.
+            const bool grid = c.kind == K::Grid;
             if (pending) {
-                // A label over a grid titles it.
                 auto* box = new QWidget;
                 auto* v = new QVBoxLayout(box);
                 v->setContentsMargins(0, 0, 0, 0);
                 v->addWidget(pending);
                 v->addWidget(w, 1);
                 pending = nullptr;
-                out.push_back({nullptr, box, true, c.group});
+                out.push_back({nullptr, box, grid, c.group});
             } else {
-                out.push_back({nullptr, w, true, c.group});
+                out.push_back({nullptr, w, grid, c.group});
             }
             continue;
         }
@@ -458,6 +468,7 @@ QTabWidget* layOutForm(QWidget* window, const DialogTemplate& t, const FormParts
         bodyLayout->addWidget(tabs, 1);
     }
 
+    window->setProperty(kListScreen, parts.listScreen);
     if (parts.buttons.empty()) buttons->hide();
     if (column) {
         auto* outer = new QHBoxLayout(window);
@@ -480,7 +491,15 @@ QSize workArea(const QWidget* mdiArea) {
 }
 
 QSize openingSize(const QWidget* window, QSize area) {
-    return window->sizeHint().expandedTo(window->minimumSizeHint()).boundedTo(area);
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+    // Wide enough for its title beside the frame's buttons.
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    size.setWidth(std::max(size.width(), title.horizontalAdvance(window->windowTitle()) + 120));
+    // A screen with a grid takes the work area's height: as many rows as fit.
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(window);
+    if ((sub && sub->widget() ? sub->widget() : window)->property(kListScreen).toBool())
+        size.setHeight(area.height());
+    return size.boundedTo(area);
 }
 
 }  // namespace kovario

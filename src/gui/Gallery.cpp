@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QXmlStreamWriter>
 
@@ -71,11 +72,22 @@ class Gallery {
         fe_.runModal(*t, handler, [&](Form& f) {
             // Shown, not yet modal: the picture is taken before its loop runs,
             // once the window has fitted itself to its content.
+            f.fitContent();
             settle();
+            const QString title = t->caption.isEmpty() ? name : t->caption;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == t->name && w->isVisible())
-                    save(w, prefix_, t->caption.isEmpty() ? name : t->caption,
-                         QStringLiteral("diálogo"));
+                if (w->objectName() == t->name && w->isVisible()) {
+                    save(w, prefix_, title, QStringLiteral("diálogo"));
+                    // Every tab page, each in its own picture.
+                    if (auto* tabs = w->findChild<QTabWidget*>())
+                        for (int p = 1; p < tabs->count(); ++p) {
+                            tabs->setCurrentIndex(p);
+                            settle();
+                            save(w, prefix_ + QStringLiteral("_pagina%1").arg(p + 1),
+                                 title + QStringLiteral(" › ") + tabs->tabText(p),
+                                 QStringLiteral("diálogo"));
+                        }
+                }
             f.close(IDCANCEL);
         });
         settle();

@@ -175,10 +175,26 @@ void GridView::sizeColumns() {
         const int heading = header->fontMetrics().horizontalAdvance(c.heading) + 16;
         table_->setColumnWidth(col++, std::max(chars * cw + 12, heading));
     }
+    const int lastOwn = col > 0 ? table_->columnWidth(col - 1) : 0;
     if (const QString saved = ProfileIni::workstation().read(kWidths, settingsKey()); !saved.isEmpty())
         header->restoreState(QByteArray::fromBase64(saved.toLatin1()));
     header->setStretchLastSection(true);
+    lastWidth_ = lastOwn;
     sized_ = true;
+    updateGeometry();
+}
+
+QSize GridView::sizeHint() const {
+    const QSize base = QWidget::sizeHint();
+    if (!sized_) return base;
+    // The last column stretches: its own width counts, not what it fills.
+    const QHeaderView* header = table_->horizontalHeader();
+    int columns = lastWidth_;
+    for (int i = 0; i + 1 < header->count(); ++i) columns += header->sectionSize(i);
+    const int frame = 2 * table_->frameWidth();
+    const int rows = table_->verticalHeader()->defaultSectionSize() * 15;
+    return QSize(std::max(base.width(), columns + frame + bar_->sizeHint().width()),
+                 std::max(base.height(), header->sizeHint().height() + rows + frame));
 }
 
 void GridView::saveWidths() {

@@ -23,6 +23,8 @@ public:
     QTableWidget* table() const { return table_; }
     // Keys typed while the grid has the focus (navigation or quick search).
     void typeKey(int key, const QString& text);
+    // Wide enough for every column at its width, tall enough for a screenful.
+    QSize sizeHint() const override;
 
     // The row operations of the screen a grid belongs to: Enter or a double
     // click runs its main one, Insert "Agregar", Delete "Borrar". The main
@@ -50,6 +52,7 @@ private:
     bool sized_ = false;
     bool widthsChanged_ = false;
     int columns_ = -1;
+    int lastWidth_ = 0;  // the last column's own width (it stretches to fill the grid)
 };
 
 }  // namespace kovario

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,16 +30,16 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QKeySequence>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSplashScreen>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace kovario {
 
@@ -70,6 +71,39 @@ public:
 private:
     std::function<bool()> allow_;
 };
+
+namespace {
+
+// A memo that keeps its lines whole (`nowrap`): as large as its text, within
+// reason, so that a table of text reads at a glance.
+class TextPanel : public QPlainTextEdit {
+  public:
+    TextPanel() {
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        int width = 0, lines = 0;
+        for (const QString& line : toPlainText().split(u'\n')) {
+            width = std::max(width, fm.horizontalAdvance(line));
+            ++lines;
+        }
+        const int margins = 2 * (frameWidth() + int(document()->documentMargin())) + 8;
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        constexpr int kMaxWidth = 1200, kMaxLines = 25;
+        // Room for a scroll bar only when the text is larger than the panel.
+        // (and a character and half a line to spare: the panel's own layout
+        // rounds its lines up).
+        return QSize(std::clamp(width, 20 * fm.averageCharWidth(), kMaxWidth) + margins +
+                         fm.averageCharWidth() + (lines > kMaxLines ? bar : 0),
+                     std::clamp(lines, 3, kMaxLines) * fm.lineSpacing() + margins +
+                         fm.lineSpacing() / 2 + (width > kMaxWidth ? bar : 0));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+}  // namespace
 
 // A window or modal dialog made from a template: one widget per control id,
 // laid out top to bottom (a label and the field after it share a row), the
@@ -133,7 +167,9 @@ public:
                 break;
             }
             case K::Memo: {
-                auto* m = new QPlainTextEdit(c.text);
+                QPlainTextEdit* m = c.noWrap ? new TextPanel : new QPlainTextEdit;
+                m->setPlainText(c.text);
+                m->setReadOnly(c.readOnly);
                 QObject::connect(m, &QPlainTextEdit::textChanged, m, [this] {
                     if (!settingText_) dirty_ = true;
                 });
@@ -320,6 +356,24 @@ public:
         default: w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); break;
         }
     }
+    void setColour(int id, unsigned text, unsigned background, bool on) override {
+        QWidget* w = widget(id);
+        if (!w) return;
+        QPalette p = w_ ? w_->palette() : w->palette();
+        if (on) {
+            p.setColor(QPalette::WindowText, QColor::fromRgb(text));
+            p.setColor(QPalette::Text, QColor::fromRgb(text));
+            p.setColor(QPalette::Window, QColor::fromRgb(background));
+            p.setColor(QPalette::Base, QColor::fromRgb(background));
+        }
+        w->setPalette(p);
+        // A text shows its background only when it fills it, as wide as the
+        // text (a legend, not a bar across the window).
+        w->setAutoFillBackground(on);
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setMargin(on ? 3 : 0);
+        w->setSizePolicy(on ? QSizePolicy::Maximum : QSizePolicy::Preferred,
+                         w->sizePolicy().verticalPolicy());
+    }
     void setNumericEntry(int id, ONLYNUMBER* field) override {
         if (auto* e = as<QLineEdit>(id)) {
             aids_->setNumeric(e, field);
@@ -478,6 +532,19 @@ public:
         }
     }
     FormHandler* handler() const override { return &h_; }
+    void fitContent() override {
+        QWidget* f = frame();
+        if (!f || placed_) return;
+        // Grids sized for the columns the screen gave them, layouts asked again.
+        for (const auto& [id, w] : controls_)
+            if (auto* g = dynamic_cast<GridView*>(w)) g->refresh();
+        // Every layout asks its widgets again (each keeps what they asked before).
+        for (QWidget* c : w_->findChildren<QWidget*>()) c->updateGeometry();
+        for (QLayout* l : w_->findChildren<QLayout*>()) l->invalidate();
+        f->resize(openingSize(f, f->isWindow() ? fe_.workArea(true) : f->parentWidget()->size()));
+    }
+    // Opened where the user left it: it keeps that size.
+    void setPlaced() { placed_ = true; }
     // Enter in a screen window: its default button, as in a dialog.
     void pressDefault() {
         for (QPushButton* b : w_ ? w_->findChildren<QPushButton*>() : QList<QPushButton*>())
@@ -511,6 +578,7 @@ private:
     bool dirty_ = false;  // the user changed a field
     bool settingText_ = false;
     bool hasOk_ = false;
+    bool placed_ = false;
 };
 
 QtFrontEnd::QtFrontEnd() {
@@ -596,10 +664,12 @@ std::unique_ptr<Form> QtFrontEnd::openWindow(const DialogTemplate& t, FormHandle
         // page scrolls instead).
         const QRect area(QPoint(0, 0), mdi_->viewport()->size());
         const QRect saved = rememberedPlace(t.name);
-        if (saved.isValid() && area.contains(saved))
+        if (saved.isValid() && area.contains(saved)) {
             sub->setGeometry(saved);
-        else
+            f->setPlaced();
+        } else {
             sub->resize(openingSize(sub, area.size()));
+        }
         sub->installEventFilter(new PlaceKeeper(t.name, sub));
         sub->show();
         mdi_->setActiveSubWindow(sub);
@@ -644,6 +714,7 @@ int QtFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler, const st
     if (std::exchange(fadeNext_, false)) fadeIn(f.dialog());
     if (opened) opened(f);
     if (f.closed()) return f.dialog()->result();
+    f.fitContent();
     return f.dialog()->exec();
 }
 

@@ -155,6 +155,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
                 c.password = true;
             } else if (word == u"readonly") {
                 c.readOnly = true;
+            } else if (word == u"nowrap") {
+                c.noWrap = true;
             } else if (word == u"newrow") {
                 c.newRow = true;
             } else if (word.startsWith(u"points=")) {

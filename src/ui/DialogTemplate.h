@@ -17,6 +17,7 @@ struct ControlDef {
     int width = 0;  // characters; 0: automatic
     bool password = false;
     bool readOnly = false;
+    bool noWrap = false;  // a memo that keeps its lines whole (a table of text)
     bool newRow = false;  // a button that starts a new row of buttons
     int points = 0;       // font size; 0: the dialog's
     int page = 0;  // tab page (1..) the control lies on; 0: outside the pages

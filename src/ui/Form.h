@@ -92,6 +92,12 @@ public:
     virtual int currentPage() const { return page_; }
     // Resizing anchors: how a control follows the window (modes of FIX_OBJ).
     virtual void setAnchor(int /*id*/, int /*mode*/, int /*other*/) {}
+    // A control drawn in its own colours (0xRRGGBB text and background), as a
+    // legend of the grid's row colours; `on` false gives it the window's again.
+    virtual void setColour(int /*id*/, unsigned /*text*/, unsigned /*background*/, bool /*on*/) {}
+    // The screen has filled its window (grids bound, lists loaded): the
+    // window takes the size its content asks for, unless it was placed.
+    virtual void fitContent() {}
     virtual FormHandler* handler() const = 0;
     // Makes an edit box hide what it holds, as a password box does.
     virtual void setMasked(int id, bool on) = 0;

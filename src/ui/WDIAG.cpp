@@ -37,11 +37,13 @@ bool WDIAG::Init(const QString& dialogName) {
     }
     form_ = FrontEnd::current().openWindow(*t, *this);
     for (const Anchor& a : anchors_) form_->setAnchor(a.id, a.mode, a.other);
+    for (const auto& [id, c] : colours_) form_->setColour(id, c.first, c.second, true);
     BindControls();
     MontarColumnas();
     ConfigBrow();
     SHOW_COMPANY();
     activated(*form_);
+    if (form_ && !form_->closed()) form_->fitContent();
     return true;
 }
 
@@ -159,6 +161,16 @@ int WDIAG::ADDTABPAGE(const QString& title, std::vector<int> controls) {
 void WDIAG::FIX_OBJ(int id, int mode, int other) {
     anchors_.push_back({id, mode, other});
     if (form_) form_->setAnchor(id, mode, other);
+}
+
+void WDIAG::ADD_COLOR(int id, unsigned text, unsigned background) {
+    colours_[id] = {text, background};
+    if (form_) form_->setColour(id, text, background, true);
+}
+
+void WDIAG::DEL_COLOR(int id) {
+    colours_.erase(id);
+    if (form_) form_->setColour(id, 0, 0, false);
 }
 
 void WDIAG::ACTIVATEPAGE(int page) {

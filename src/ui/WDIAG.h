@@ -77,8 +77,8 @@ public:
     };
     void FIX_OBJ(int id, int mode, int other = 0);
     const std::vector<Anchor>& anchors() const { return anchors_; }
-    void ADD_COLOR(int id, unsigned text, unsigned background) { colours_[id] = {text, background}; }
-    void DEL_COLOR(int id) { colours_.erase(id); }
+    void ADD_COLOR(int id, unsigned text, unsigned background);
+    void DEL_COLOR(int id);
     const std::map<int, std::pair<unsigned, unsigned>>& colours() const { return colours_; }
 
     // ONLYNUMBER: the edit box `id` becomes a numeric entry field with the

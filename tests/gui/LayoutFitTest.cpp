@@ -7,6 +7,7 @@
 #include "CatalogScreen.h"
 #include "DialogTemplate.h"
 #include "FormLayout.h"
+#include "GridView.h"
 #include "Installation.h"
 #include "MainWindow.h"
 #include "OffscreenScreen.h"
@@ -29,10 +30,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -207,6 +210,92 @@ TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->title(), "Datos");
     EXPECT_NE(box->findChild<QWidget*>("500"), nullptr);
+}
+
+// A screen over a real template that gives its legend colours and fills a
+// text panel, as the contract list and the weeks inventory do.
+class LegendScreen : public WDIAG {
+  public:
+    using WDIAG::WDIAG;
+    QString panel;
+    void BindControls() override {
+        ADD_COLOR(801, 0x000000, 0xFF8080);
+        ADD_COLOR(802, 0x000000, 0xFFFF00);
+        if (!panel.isEmpty()) form()->setText(701, panel);
+    }
+};
+
+TEST_F(LayoutFit, ALegendShowsItsColoursAsWideAsItsText) {
+    LegendScreen screen(QStringLiteral("01"), 0);
+    ASSERT_TRUE(screen.Init(QStringLiteral("VIEW_CON")));
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* annulled = sub->findChild<QLabel*>(QStringLiteral("801"));
+    auto* unbilled = sub->findChild<QLabel*>(QStringLiteral("802"));
+    auto* shown = sub->findChild<QLabel*>(QStringLiteral("800"));
+    ASSERT_TRUE(annulled && unbilled && shown);
+    for (auto [label, colour] : {std::pair{annulled, QColor(0xFF, 0x80, 0x80)},
+                                 std::pair{unbilled, QColor(0xFF, 0xFF, 0x00)}}) {
+        EXPECT_TRUE(label->autoFillBackground()) << label->text().toStdString();
+        EXPECT_EQ(label->palette().color(label->backgroundRole()), colour);
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(Qt::black));
+        // A patch of colour behind the word, not a bar across the window.
+        EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(label->text()) + 40);
+    }
+    EXPECT_FALSE(shown->autoFillBackground());
+    screen.DEL_COLOR(801);
+    EXPECT_FALSE(annulled->autoFillBackground());
+    EXPECT_NE(annulled->palette().color(annulled->backgroundRole()), QColor(0xFF, 0x80, 0x80));
+    screen.Terminar();
+}
+
+TEST_F(LayoutFit, ATextPanelShowsItsTableWholeWithoutWrapping) {
+    LegendScreen screen(QStringLiteral("01"), 0);
+    QStringList lines;
+    for (int i = 0; i < 8; ++i)
+        lines << QStringLiteral("Villa %1").arg(i).leftJustified(30) + QStringLiteral("Semanas  ") +
+                     QString(QStringLiteral("%1")).arg(i, 14) +
+                     QString(QStringLiteral("%1")).arg(i * 2, 14) +
+                     QString(QStringLiteral("%1")).arg(i * 3, 14);
+    screen.panel = lines.join(u'\n');
+    ASSERT_TRUE(screen.Init(QStringLiteral("VIEW_SEM")));
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* panel = sub->findChild<QPlainTextEdit*>(QStringLiteral("701"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(panel->isReadOnly());
+    EXPECT_FALSE(panel->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(panel->verticalScrollBar()->isVisible());
+    EXPECT_GE(panel->viewport()->width(), panel->fontMetrics().horizontalAdvance(lines.front()));
+    // Its title above it, not beside it.
+    const QLabel* title = nullptr;
+    for (const QLabel* l : sub->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Semanas Vendidas")) title = l;
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(title->mapTo(sub, QPoint(0, title->height())).y(),
+              panel->mapTo(sub, QPoint(0, 0)).y());
+    EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
+    screen.Terminar();
+}
+
+TEST_F(LayoutFit, AListScreenOpensAsTallAsTheWorkAreaAndAsWideAsItsColumns) {
+    ASSERT_NE(OPEN_SCREEN(QStringLiteral("PROD_TS"), QStringLiteral("01")), nullptr);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->height(), fe.mdiArea()->viewport()->height());
+    auto* grid = sub->findChild<GridView*>(QStringLiteral("700"));
+    ASSERT_NE(grid, nullptr);
+    QTableWidget* table = grid->table();
+    // Every column whole without scrolling sideways, the rows filling the grid.
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    int columns = 0;
+    for (int c = 0; c + 1 < table->columnCount(); ++c) columns += table->columnWidth(c);
+    EXPECT_LT(columns, table->viewport()->width());
+    EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
 }
 
 }  // namespace

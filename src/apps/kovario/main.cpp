@@ -59,7 +59,12 @@ int main(int argc, char** argv) {
     const QString gallery = galleryArgument(argc, argv);
     QTemporaryDir galleryConfig;
     // The gallery draws offscreen on a 1366x768 screen unless a platform was chosen.
-    if (!gallery.isEmpty()) useOffscreenScreen(galleryConfig);
+    // It pictures what a new user sees: its settings (remembered places and
+    // column widths) are its own, thrown away at the end.
+    if (!gallery.isEmpty()) {
+        useOffscreenScreen(galleryConfig);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(galleryConfig.path()));
+    }
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("kovario"));
     app.setApplicationVersion(QStringLiteral(KOVARIO_VERSION));
