@@ -21,6 +21,7 @@
 #include "QtScript.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CashScreens.h"
 #include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
@@ -120,6 +121,7 @@ void registerEveryScreen() {
     registerInventoryScreens();
     registerContractsScreens();
     registerCommissionsScreens();
+    registerCashScreens();
     registerShellScreens();
     registerPrintingScreens();
 }

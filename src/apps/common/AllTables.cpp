@@ -1,6 +1,7 @@
 #include "AllTables.h"
 
 #include "CatalogScreen.h"
+#include "CashTables.h"
 #include "CommissionsTables.h"
 #include "ContractsTables.h"
 #include "InventoryTables.h"
@@ -22,6 +23,7 @@ Catalogue& declareAllTables() {
         declareContractsTables(cat);
         declareInventoryTables(cat);
         declareCommissionsTables(cat);
+        declareCashTables(cat);
         // Last: it declares the referencing tables no folder declares yet.
         declareCatalogTables(cat);
         return true;

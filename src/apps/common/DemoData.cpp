@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "CashDemo.h"
 #include "CommissionsDemo.h"
 #include "AppointmentsDemo.h"
 #include "ContractsDemo.h"
@@ -66,6 +67,7 @@ void fillDemoData(DataSession& session, const QString& password) {
     // Last: the yearly rows and movements of the contracts made above.
     fillInventoryContractsDemo(QStringLiteral("01"));
     fillCommissionsDemo(QStringLiteral("01"));
+    fillCashDemo(QStringLiteral("01"));
 }
 
 }  // namespace kovario

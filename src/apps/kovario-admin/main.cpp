@@ -12,6 +12,7 @@
 #include "PrinterFunction.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CashScreens.h"
 #include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
@@ -122,6 +123,7 @@ int runScript(DataSession& session, const QString& text) {
     registerInventoryScreens();
     registerContractsScreens();
     registerCommissionsScreens();
+    registerCashScreens();
     registerShellScreens();
     registerPrintingScreens();
     installUsersPrinters();

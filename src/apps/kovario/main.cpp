@@ -18,6 +18,7 @@
 #include "QtFrontEnd.h"
 #include "InventoryScreens.h"
 #include "ReceivablesScreens.h"
+#include "CashScreens.h"
 #include "CommissionsScreens.h"
 #include "ContractsScreens.h"
 #include "SalesFloorScreens.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     registerInventoryScreens();
     registerContractsScreens();
     registerCommissionsScreens();
+    registerCashScreens();
     registerPrintingScreens();
     installUsersPrinters();
     installQtPrintServices();

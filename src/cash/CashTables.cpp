@@ -1,0 +1,10 @@
+#include "CashTables.h"
+
+namespace kovario {
+
+void declareCashTables(Catalogue& cat) {
+    declareCashDeskTables(cat);
+    declareDepositTables(cat);
+}
+
+}  // namespace kovario

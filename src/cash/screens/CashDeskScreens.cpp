@@ -1,0 +1,7 @@
+#include "CashScreens.h"
+
+namespace kovario {
+
+void registerCashDeskScreens() {}
+
+}  // namespace kovario

@@ -1,0 +1,10 @@
+#include "CashScreens.h"
+
+namespace kovario {
+
+void registerCashScreens() {
+    registerCashDeskScreens();
+    registerDepositScreens();
+}
+
+}  // namespace kovario

@@ -1,0 +1,7 @@
+#include "CashScreens.h"
+
+namespace kovario {
+
+void registerDepositScreens() {}
+
+}  // namespace kovario
