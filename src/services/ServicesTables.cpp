@@ -99,6 +99,29 @@ void declareServicesTables(Catalogue& cat) {
     cat.table("SALDOS", "services")
         .c("NEGOCIO", 15).n("ANO", 4).n("MES", 2)
         .tag("SALDOS", "NEGOCIO+STR(ANO,4)+STR(MES,2)");
+
+    // The suite's inventory as far as the scheduled price lists reach: its
+    // parameter record (PREC_AUTO 1 turns the schedule on), the pending price
+    // changes with their lines, and the price table they are copied into.
+    cat.table("F_INV", "services")
+        .c("NEGOCIO", 15).n("PREC_AUTO", 1)
+        .unique("F_INV", "NEGOCIO");
+
+    cat.table("ENC_PPRE", "services")
+        .c("NEGOCIO", 15).c("CODIGO", 15).c("DESCRIP", 60).d("F_APLICA").c("H_APLICA", 8)
+        .n("PENDIENTE", 1).d("F_PROCESA").c("H_PROCESA", 8).c("USUARIO", 10).c("INFO_USER", 80)
+        .unique("ENC_PPR1", "NEGOCIO+CODIGO")
+        .tag("ENC_PPR2", "NEGOCIO+STR(PENDIENTE,1)+DTOS(F_APLICA)+H_APLICA");
+
+    cat.table("DET_PPRE", "services")
+        .c("NEGOCIO", 15).c("CODIGO", 15).c("LISTA", 4).c("ARTICULO", 15).n("PRECIO", 14, 2)
+        .c("MONEDA", 2)
+        .tag("DET_PPR1", "NEGOCIO+CODIGO+LISTA+ARTICULO");
+
+    cat.table("DET_PREC", "services")
+        .c("NEGOCIO", 15).c("LISTA", 4).c("ARTICULO", 15).n("PRECIO", 14, 2).c("MONEDA", 2)
+        .d("F_MODIFICA").c("H_MODIFICA", 8)
+        .unique("DET_PRC1", "NEGOCIO+LISTA+ARTICULO");
 }
 
 }  // namespace kovario

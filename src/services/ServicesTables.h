@@ -5,7 +5,8 @@ namespace kovario {
 class Catalogue;
 
 // Declares the tables of the shared services: series, change and client logs,
-// currencies and rates, and the journal entry and ledger tables.
+// currencies and rates, the journal entry and ledger tables, and the
+// inventory's price lists that the scheduled price changes write.
 void declareServicesTables(Catalogue& cat);
 
 }  // namespace kovario

@@ -4,6 +4,7 @@
 #include "ErrorHandler.h"
 #include "FrontEnd.h"
 #include "LogViewers.h"
+#include "PreciosProgramados.h"
 #include "ProfileIni.h"
 #include "Screens.h"
 #include "ServerStatus.h"
@@ -293,13 +294,33 @@ bool ShellApp::ACT_CLAVE(const QString& unit) {
 void ShellApp::startTimers() {
     if (!timer2_)
         timer2_ = FrontEnd::current().startTimer(kForcedExitTick, [this] { CHECK_QUIT(); });
+    priceListTimer();
 }
 
 void ShellApp::stopTimers() {
     if (!FrontEnd::hasCurrent()) return;
     if (timer2_) FrontEnd::current().stopTimer(timer2_);
     if (timer3_) FrontEnd::current().stopTimer(timer3_);
-    timer2_ = timer3_ = 0;
+    if (priceTimer_) FrontEnd::current().stopTimer(priceTimer_);
+    timer2_ = timer3_ = priceTimer_ = 0;
+}
+
+void ShellApp::priceListTimer() {
+    failedPriceChanges_.clear();
+    const bool on = PRECIOS_AUTOMATICOS(Session::current().XU_COMP);
+    if (on && !priceTimer_) {
+        priceTimer_ = FrontEnd::current().startTimer(kPriceListTick, [this] { priceListTick(); });
+    } else if (!on && priceTimer_) {
+        FrontEnd::current().stopTimer(priceTimer_);
+        priceTimer_ = 0;
+    }
+}
+
+void ShellApp::priceListTick() {
+    // A change held by another workstation stays pending for the next tick; one
+    // that failed (its rollback is logged) is not tried again this session.
+    const PreciosAplicados r = APLICA_PRECIOS(Session::current().XU_COMP, failedPriceChanges_);
+    for (const QString& codigo : r.fallidos) failedPriceChanges_.insert(codigo);
 }
 
 void ShellApp::MenuSet(int screenId, WDIAG* screen) {
@@ -444,6 +465,7 @@ bool ShellApp::CHANGE_NEGOCIO(const QString& unit) {
     }
     LOAD_DERECHOS(s, s.XU_COMP, s.loginName);
     readUnitSettings();
+    if (timer2_) priceListTimer();
     MenuSet(WDIAG::active() ? WDIAG::active()->screenId() : 0, WDIAG::active());
     if (host_) host_->unitChanged(s.XU_COMP);
     if (!ageing()) {

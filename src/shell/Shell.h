@@ -10,6 +10,7 @@
 #include "SystemSettings.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -47,6 +48,7 @@ class ShellApp {
   public:
     static constexpr int kForcedExitTick = 60000;  // frame timer 2
     static constexpr int kGraceTick = 30000;       // frame timer 3
+    static constexpr int kPriceListTick = 30000;   // the toolbar's scheduled price lists
     static constexpr qint64 kGraceMs = 5 * 60 * 1000;
     static constexpr int kLoginFileCheck = 20000;
     static constexpr int kSplashMs = 7000;
@@ -85,7 +87,8 @@ class ShellApp {
     bool Ingresar();
     // The renewal of an expired password (dialog ACT_CLAVE); true when renewed.
     bool ACT_CLAVE(const QString& unit);
-    // Starts frame timer 2 (forced-exit check).
+    // Starts frame timer 2 (forced-exit check) and, when the unit's inventory
+    // asks for it (F_INV.PREC_AUTO 1), the toolbar's scheduled price lists.
     void startTimers();
 
     // The toolbar's option buttons: control id, option, tooltip, picture.
@@ -160,6 +163,9 @@ class ShellApp {
 
   private:
     void stopTimers();
+    // The scheduled price lists' timer follows the current unit's F_INV.
+    void priceListTimer();
+    void priceListTick();
     // The screen `screenClass` is not part of this version: says so.
     static void unavailable(const QString& screenClass, const QString& title);
     void end(int code);
@@ -170,7 +176,9 @@ class ShellApp {
     SystemSettings settings_;
     ShellHost* host_ = nullptr;
     std::unique_ptr<TableRef> dummy_;
-    int timer2_ = 0, timer3_ = 0;
+    int timer2_ = 0, timer3_ = 0, priceTimer_ = 0;
+    // Price changes of the unit that failed to apply: not tried again this session.
+    QSet<QString> failedPriceChanges_;
     bool announced_ = false;
     bool supervisorWarned_ = false;
     QDateTime announcedAt_;
