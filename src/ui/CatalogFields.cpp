@@ -41,6 +41,7 @@ bool refuseInput(const QString& text) {
 struct CatalogEditorFields::Open {
     std::unique_ptr<ONLYNUMBER> number;
     std::unique_ptr<CCOMBOBOX> combo;
+    bool narrowed = false;  // Lookup: its filter is on for the unit
     TableRef table;
     std::unique_ptr<Browse> grid;
 };
@@ -90,16 +91,16 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
         }
         case K::Lookup: {
             o->combo = std::make_unique<CCOMBOBOX>(f, c.id);
-            o->combo->CLEAR_COMBO();
-            if (!c.noneText.isEmpty()) o->combo->Add(c.noneText, Value(QString()));
-            TableRef t(owner_, c.table, c.tag);
-            t->SetScope(unit_);
-            for (t->GoTop(); !t->Eof(); t->Skip()) {
-                if (c.activeOnly && t->Num(QStringLiteral("ACTIVO")) != Decimal(1)) continue;
-                const QString codeField = c.codeField.isEmpty() ? QStringLiteral("CODIGO") : c.codeField;
-                o->combo->Add(rowTitle(*t.get(), codeField), Value(t->Str(codeField)));
+            if (c.filterId != 0) {
+                TableRef p(owner_, c.filterTable, c.filterTable);
+                o->narrowed = p && p->Seek(unit_) && p->Num(c.filterSwitch) == Decimal(1);
             }
-            if (row || !c.noneText.isEmpty()) o->combo->SeekCargo(Value(row ? row->Str(c.field) : QString()));
+            // A list narrowed by another is filled once that one is (below).
+            if (c.filterId == 0)
+                fillLookup(c, *o,
+                           row || !c.noneText.isEmpty()
+                               ? std::optional<QString>(row ? row->Str(c.field) : QString())
+                               : std::nullopt);
             break;
         }
         case K::Key:
@@ -128,6 +129,43 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
         }
         }
         open_.push_back(std::move(o));
+    }
+    for (size_t i = 0; i < row_.fields.size(); ++i)
+        if (row_.fields[i].kind == K::Lookup && row_.fields[i].filterId != 0)
+            fillLookup(row_.fields[i], *open_[i], row ? row->Str(row_.fields[i].field) : QString());
+}
+
+void CatalogEditorFields::fillLookup(const CatalogField& c, Open& o,
+                                     const std::optional<QString>& keep) {
+    // The code chosen in the list that narrows this one.
+    std::optional<QString> chosen;
+    if (o.narrowed) {
+        chosen = QString();
+        for (size_t i = 0; i < row_.fields.size() && i < open_.size(); ++i)
+            if (row_.fields[i].id == c.filterId && open_[i] && open_[i]->combo)
+                if (const auto cargo = open_[i]->combo->CurCargo())
+                    chosen = cargo->toText().trimmed();
+    }
+    o.combo->CLEAR_COMBO();
+    if (!c.noneText.isEmpty()) o.combo->Add(c.noneText, Value(QString()));
+    const QString codeField = c.codeField.isEmpty() ? QStringLiteral("CODIGO") : c.codeField;
+    TableRef t(owner_, c.table, c.tag);
+    t->SetScope(unit_);
+    for (t->GoTop(); !t->Eof(); t->Skip()) {
+        if (c.activeOnly && t->Num(QStringLiteral("ACTIVO")) != Decimal(1)) continue;
+        if (chosen && t->Str(c.filterField).trimmed() != *chosen) continue;
+        o.combo->Add(rowTitle(*t.get(), codeField), Value(t->Str(codeField)));
+    }
+    if (keep && !o.combo->SeekCargo(Value(*keep)) && !c.noneText.isEmpty())
+        o.combo->SeekCargo(Value(QString()));
+}
+
+void CatalogEditorFields::command(Form& f, int id) {
+    for (size_t i = 0; i < row_.fields.size() && i < open_.size(); ++i) {
+        const CatalogField& c = row_.fields[i];
+        if (c.kind != K::Lookup || c.filterId != id || !open_[i] || !open_[i]->narrowed) continue;
+        const auto current = open_[i]->combo->CurCargo();
+        fillLookup(c, *open_[i], current ? current->toText() : QString());
     }
 }
 

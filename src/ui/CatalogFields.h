@@ -7,6 +7,7 @@
 #include "Value.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kovario {
@@ -28,11 +29,16 @@ public:
     // (after a refusal) when one is bad. `code` is the code being saved (a
     // row may name itself where a code of its own catalogue is asked).
     bool take(const Form& f, const WDBTABLE& table, const QString& code);
+    // A list of the editor was chosen: the lists it narrows are filled again.
+    void command(Form& f, int id);
     // Writes the values kept by take() into the locked record.
     void write(WDBTABLE& table) const;
 
 private:
     struct Open;
+    // Fills the Lookup `c` and selects `keep` when listed (else its first entry
+    // that stores blank, else nothing); without `keep` the selection is left.
+    void fillLookup(const CatalogField& c, Open& o, const std::optional<QString>& keep);
     const CatalogRow& row_;
     const void* owner_;
     QString unit_;

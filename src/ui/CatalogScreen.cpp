@@ -187,7 +187,10 @@ void CATALOGO::edit(bool adding) {
             EndDialog(f, IDCANCEL);
             return 1;
         }
-        if (id != IDOK) return 0;
+        if (id != IDOK) {
+            fields.command(f, id);
+            return 0;
+        }
         if (!checkTyped(f, adding, recno)) return 1;
         const QString code = row_.fixedCode && !adding ? oldCode : PADR(f.text(500).trimmed(), row_.codeWidth);
         if (!adding && code != oldCode) {

@@ -45,6 +45,12 @@ struct CatalogField {
     QString noneText;         // Lookup: a first entry that stores blank
     QString codeField;        // Lookup: the field holding the code, when not CODIGO
     bool activeOnly = false;  // Lookup: only rows whose ACTIVO is 1
+    // Lookup narrowed by another list of the editor: while the unit's
+    // parameter record `filterTable` has `filterSwitch` 1, only the rows whose
+    // `filterField` holds the code chosen in the Lookup `filterId` (blank:
+    // none chosen), refilled whenever that choice changes.
+    int filterId = 0;
+    QString filterField, filterTable, filterSwitch;
     int width = 0;            // Key: the longest key accepted
     std::function<QString(const QString& typed)> hash;
     // A static control whose text is read from the unit's parameter record:

@@ -57,10 +57,16 @@ CatalogRow base(const char* menu, const char* screen, const char* table, int id,
 
 const char* kUnassigned = "***Sin asignación***";
 
-// A numbered week of the unit's inventory (SEMANAS), listed by its number.
-CatalogField week(int id, const char* name) {
+// A numbered week of the unit's inventory (SEMANAS), listed by its number;
+// with F_SHARE.VAL_SEMANA 1 only the weeks of the week type chosen in the
+// list `typeId`.
+CatalogField week(int id, const char* name, int typeId) {
     CatalogField f = lookup(id, name, "SEMANAS", "SEMANAS", kUnassigned);
     f.codeField = QStringLiteral("SEMANA");
+    f.filterId = typeId;
+    f.filterField = QStringLiteral("TIP_SEMANA");
+    f.filterTable = QStringLiteral("F_SHARE");
+    f.filterSwitch = QStringLiteral("VAL_SEMANA");
     return f;
 }
 
@@ -150,7 +156,7 @@ CatalogRow profiles() {
                 QStringLiteral("Upgrade")}),
         lookup(513, "TIP_ROOM", "ROOM_PTO", "ROOM_PTO", kUnassigned),
         lookup(514, "TIP_SEMANA", "ENC_SEMA", "ENC_SEMA", kUnassigned),
-        week(515, "SEMANA"),
+        week(515, "SEMANA", 514),
         lookup(516, "TIP_COBRO", "TIP_COB", "TIP_COB", kUnassigned),
         lookup(517, "METOD_FINA", "MET_FINA", "MET_FINA", kUnassigned),
         lookup(518, "TIP_COMPRA", "T_CPA_TS", "T_CPA_TS", kUnassigned),
