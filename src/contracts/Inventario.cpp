@@ -224,12 +224,14 @@ Decimal numberOf(const QString& table, const QString& tag, const QString& key,
 
 long long DISPONIBLE_TIPO(const QString& negocio, const QString& codSa, const QString& tipoRom,
                           const QString& tipSemana) {
+    ReadSnapshot snapshot;
     Inventario inv(negocio);
     return disponibleTipo(inv, negocio, codSa, tipoRom.trimmed(), tipSemana.trimmed(), {});
 }
 
 long long DISPONIBLE_SEMANA(const QString& negocio, const QString& codSa, const QString& tipoRom,
                             const QString& semana) {
+    ReadSnapshot snapshot;
     Inventario inv(negocio);
     return disponibleSemana(inv, negocio, codSa, tipoRom.trimmed(), semana.trimmed(), {});
 }
@@ -259,6 +261,9 @@ std::vector<SemanaPedida> SEMANAS_CONTRATO(const QString& negocio, const QString
 
 QStringList FALTAN_SEMANAS(const void* owner, const QString& negocio, const QString& codSa,
                            const std::vector<SemanaPedida>& pedidas, const QString& contrato) {
+    // Every figure of the check from one state of the inventory (a recount
+    // that must run first writes and commits as it would alone).
+    ReadSnapshot snapshot;
     RECALCULA_VENDIDOS(owner, negocio, false);
     Inventario inv(negocio);
     Devueltas devueltas;

@@ -53,9 +53,32 @@ struct SqliteConnection {
     std::map<QString, QString> schemas;  // location -> schema name
     std::map<QString, std::shared_ptr<unsigned long long>> generations;
     int nextSchema = 1;
+    // Read snapshots (ReadSnapshot): how many scopes are open, and whether
+    // their read transaction is. It opens at the first read, ends before any
+    // write or write transaction (which then run as they always do) and opens
+    // again at the next read while a scope remains.
+    int readDepth = 0;
+    bool readOpen = false;
 
     ~SqliteConnection() {
         if (db) sqlite3_close_v2(db);
+    }
+
+    // Before a read: the snapshot's read transaction, when a scope asks for
+    // one and no transaction is open (inside a write transaction reads join it).
+    void readPoint() {
+        if (readDepth > 0 && !readOpen && sqlite3_get_autocommit(db)) {
+            exec(QStringLiteral("BEGIN"));
+            readOpen = true;
+        }
+    }
+
+    // Before a write, a write transaction or an attach: the snapshot ends, so
+    // that the write commits (or joins its transaction) as without one.
+    void writePoint() {
+        if (!readOpen) return;
+        readOpen = false;
+        if (!sqlite3_get_autocommit(db)) exec(QStringLiteral("COMMIT"));
     }
 
     void exec(const QString& sql) {
@@ -103,6 +126,7 @@ struct SqliteConnection {
         if (isPrivate) return QStringLiteral("main");
         auto it = schemas.find(loc);
         if (it != schemas.end()) return it->second;
+        writePoint();
         if (!sqlite3_get_autocommit(db))
             throw DataError(QStringLiteral("No se puede abrir el directorio %1 dentro de una transacción").arg(loc));
         const QString dir = directoryOf(loc);
@@ -488,6 +512,7 @@ public:
         if (natural && req.start == S::AtOrAfterKey)
             throw DataError(QStringLiteral("%1: búsqueda sin índice activo").arg(def_->name()));
         const int id = (req.tag + 1) * 8 + int(req.start);
+        conn_->readPoint();
         sqlite3_stmt*& st = stmts_[id];
         if (!st) {
             const QString k = natural ? QStringLiteral("NULL") : QStringLiteral("_k%1").arg(req.tag);
@@ -565,6 +590,7 @@ public:
     }
 
     bool read(long long recno, Row& out) override {
+        conn_->readPoint();
         sqlite3_stmt*& st = stmts_[-1];
         if (!st) st = conn_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _recno=?1").arg(columns_, table_));
         Stmt s(conn_->db, st);
@@ -699,9 +725,13 @@ public:
     unsigned long long generation() const override { return *generation_; }
 
     void readSet(const SetPlan& plan, const SetRowSink& sink) override {
+        conn_->readPoint();
         setReader().rows(plan, sink);
     }
-    std::vector<SetGroup> sumSet(const SetPlan& plan) override { return setReader().sums(plan); }
+    std::vector<SetGroup> sumSet(const SetPlan& plan) override {
+        conn_->readPoint();
+        return setReader().sums(plan);
+    }
 
 private:
     SqliteSetReader& setReader() {
@@ -709,11 +739,14 @@ private:
         return *sets_;
     }
 
+    // Every write begins here.
     void checkWritable() const {
         if (mode_.readOnly) throw DataError(QStringLiteral("%1 está abierta sólo para lectura").arg(def_->name()));
+        conn_->writePoint();
     }
 
     long long scalar(int id, const QString& sqlPattern) {
+        conn_->readPoint();
         sqlite3_stmt*& st = stmts_[id];
         if (!st) st = conn_->prepare(sqlPattern.arg(table_));
         Stmt s(conn_->db, st);
@@ -1034,16 +1067,28 @@ void SqliteEngine::forgetReader(const QString& location, const QString& name) {
     }
 }
 
-void SqliteEngine::begin() { conn_->exec(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteEngine::begin() {
+    conn_->writePoint();
+    conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 void SqliteEngine::commit() { conn_->exec(QStringLiteral("COMMIT")); }
 
 void SqliteEngine::rollback() {
+    conn_->writePoint();
     if (!sqlite3_get_autocommit(conn_->db)) conn_->exec(QStringLiteral("ROLLBACK"));
     conn_->bumpAll();
 }
 
-bool SqliteEngine::inTransaction() const { return !sqlite3_get_autocommit(conn_->db); }
+bool SqliteEngine::inTransaction() const {
+    return !sqlite3_get_autocommit(conn_->db) && !conn_->readOpen;
+}
+
+void SqliteEngine::beginRead() { ++conn_->readDepth; }
+
+void SqliteEngine::endRead() {
+    if (conn_->readDepth > 0 && --conn_->readDepth == 0) conn_->writePoint();
+}
 
 void* SqliteEngine::rawHandle() const { return conn_->db; }
 

@@ -37,6 +37,8 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    void beginRead() override;
+    void endRead() override;
     std::shared_ptr<EngineTable> reader(const QString& location, const QString& name) override;
 
     // The raw connection, for the benchmarks' baseline.

@@ -175,7 +175,14 @@ public:
     virtual void begin() = 0;  // throws EngineBusy while another writer holds the database
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // A write transaction is open (a read snapshot is none).
     virtual bool inTransaction() const = 0;
+    // A read snapshot (nested calls count): the reads until the matching
+    // endRead see one state of the database in one read transaction. A write
+    // or a write transaction ends it, and the next read begins a new one;
+    // inside a write transaction reads simply belong to it.
+    virtual void beginRead() {}
+    virtual void endRead() {}
 
     // The server's clock, when the engine has one.
     virtual std::optional<QDateTime> serverNow() { return std::nullopt; }

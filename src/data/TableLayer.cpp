@@ -311,6 +311,20 @@ void Transaction::commit() {
     done_ = true;
 }
 
+ReadSnapshot::ReadSnapshot() : engine_(&DataSession::current().engine()) {
+    // Record buffers waiting to be written go first: they are writes.
+    flushAll(DataSession::current());
+    engine_->beginRead();
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    try {
+        engine_->endRead();
+    } catch (...) {
+        // Ending a read changes nothing stored; the next read begins afresh.
+    }
+}
+
 QDate XDATE() {
     DataSession& s = DataSession::current();
     if (auto server = serverClock(s)) {

@@ -62,6 +62,24 @@ private:
     bool done_ = false;
 };
 
+// Reads that belong together: within the scope every read (set reads, seeks,
+// walks) sees one state of the database, in one read transaction instead of
+// one per read. Inside a write transaction it simply joins it. A write or a
+// write transaction begun within it runs as it would without it; the reads
+// after it see a new state. Scopes nest. Keep them short and never around a
+// user's answer: an open read holds back the other workstations' cleanup
+// (and, on the server, a snapshot).
+class ReadSnapshot {
+public:
+    ReadSnapshot();
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    StorageEngine* engine_;
+};
+
 // Keeps a table open for a scope: KILLTABLA on destruction.
 class TableRef {
 public:

@@ -1,6 +1,7 @@
 // The table layer's contract, run unchanged on every engine.
 
 #include "Csv.h"
+#include "SetRead.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
 #include "Text.h"
@@ -326,6 +327,73 @@ TEST_P(EngineContract, RollbackLeavesNothingButItsLog) {
         tx.commit();
     }
     EXPECT_EQ(walk(t.get()), (std::vector<int>{1, 3}));
+}
+
+TEST_P(EngineContract, AReadSnapshotSeesOneStateAndLeavesWritesAsTheyWere) {
+    TableRef t(nullptr, "CODES", "CODES1");
+    add(t.get(), "A", 1);
+    auto seen = [] {
+        std::vector<int> codes;
+        SetRead("CODES", "CODES1")
+            .scope(PADR("A", 15))
+            .fields({"CODIGO"})
+            .forEach([&](const SetRow& r) {
+                codes.push_back(int(r.Num(0).toLongLong()));
+                return true;
+            });
+        return codes;
+    };
+    // Another workstation adds a code and commits.
+    auto another = [this](int code) {
+        auto other = inst->openAgain();
+        TableRef o(nullptr, "CODES");
+        add(o.get(), "A", code);
+    };
+    {
+        ReadSnapshot snapshot;
+        EXPECT_EQ(seen(), std::vector<int>{1});
+        another(2);
+        // Neither a set read nor a walk of a table opened now sees it.
+        EXPECT_EQ(seen(), std::vector<int>{1});
+        TableRef w(nullptr, "CODES", "CODES1");
+        EXPECT_EQ(walk(w.get()), std::vector<int>{1});
+        // A write transaction inside runs as before, and the reads after it
+        // see a new state: its own write and the other workstation's.
+        {
+            Transaction tx(0, 2, true);
+            add(t.get(), "A", 3);
+            tx.commit();
+        }
+        EXPECT_EQ(seen(), (std::vector<int>{1, 2, 3}));
+        {
+            Transaction tx(0, 2, true);
+            add(t.get(), "A", 4);
+        }  // rolled back
+        // A write outside a transaction is stored at once, as always; the
+        // next read begins the next state.
+        add(t.get(), "A", 5);
+        EXPECT_EQ(seen(), (std::vector<int>{1, 2, 3, 5}));
+        another(6);
+        EXPECT_EQ(seen(), (std::vector<int>{1, 2, 3, 5}));
+        {
+            auto other = inst->openAgain();
+            EXPECT_EQ(seen(), (std::vector<int>{1, 2, 3, 5, 6}));
+        }
+    }
+    EXPECT_EQ(seen(), (std::vector<int>{1, 2, 3, 5, 6}));
+    // Inside a write transaction it joins it: its own writes are seen, and
+    // its end neither commits nor undoes them.
+    for (const bool commit : {true, false}) {
+        Transaction tx(0, 2, true);
+        add(t.get(), "A", commit ? 7 : 8);
+        {
+            ReadSnapshot snapshot;
+            EXPECT_EQ(seen().back(), commit ? 7 : 8);
+        }
+        if (commit) tx.commit();
+    }
+    EXPECT_EQ(seen(), (std::vector<int>{1, 2, 3, 5, 6, 7}));
+    EXPECT_FALSE(inst->session().engine().inTransaction());
 }
 
 TEST_P(EngineContract, LocksLastUntilTheTransactionEnds) {

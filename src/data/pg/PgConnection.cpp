@@ -118,6 +118,12 @@ PgResult PgConnection::check(pg_result* r, const QString& what) {
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DataError(
             QStringLiteral("Se perdió la conexión con el servidor de base de datos: %1").arg(text));
+    // A failed statement ends a read snapshot's transaction (the server would
+    // refuse every later statement of it): the next read begins another.
+    if (readOpen_) {
+        readOpen_ = false;
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    }
     const QString msg = QStringLiteral("Error de base de datos (%1): %2").arg(what, text);
     if (isBusy(state)) throw EngineBusy(msg);
     if (state && QByteArray(state) == "23505") throw DuplicateKey(msg);  // unique_violation
@@ -148,7 +154,25 @@ PgResult PgConnection::runOnce(const QString& sql, const PgParams& params) {
 }
 
 bool PgConnection::inTransaction() const {
-    return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+    return PQtransactionStatus(conn_) != PQTRANS_IDLE && !readOpen_;
+}
+
+void PgConnection::endRead() {
+    if (readDepth_ > 0 && --readDepth_ == 0) writePoint();
+}
+
+void PgConnection::readPoint() {
+    if (readDepth_ == 0 || readOpen_ || PQtransactionStatus(conn_) != PQTRANS_IDLE) return;
+    exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    readOpen_ = true;
+    // Rows appended in an earlier transaction are no longer "appended in the open one".
+    ++txSerial_;
+}
+
+void PgConnection::writePoint() {
+    if (!readOpen_) return;
+    readOpen_ = false;
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) exec(QStringLiteral("COMMIT"));
 }
 
 bool PgConnection::transactionFailed() const {
@@ -156,6 +180,7 @@ bool PgConnection::transactionFailed() const {
 }
 
 void PgConnection::begin() {
+    writePoint();
     exec(QStringLiteral("BEGIN"));
     ++txSerial_;
 }
@@ -171,6 +196,7 @@ void PgConnection::commit() {
 }
 
 void PgConnection::rollback() {
+    writePoint();
     if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
     bumpAll();
     releaseDeferred();

@@ -75,8 +75,17 @@ class PgConnection {
     // A one-off statement with values.
     PgResult runOnce(const QString& sql, const PgParams& params);
 
+    // A write transaction is open (a read snapshot is none).
     bool inTransaction() const;
     bool transactionFailed() const;
+    // Read snapshots: while a scope is open, reads run in one REPEATABLE READ
+    // transaction, begun at the first read (readPoint) and ended before any
+    // write or write transaction (writePoint) or when the last scope ends; the
+    // next read begins another. Inside a write transaction reads belong to it.
+    void beginRead() { ++readDepth_; }
+    void endRead();
+    void readPoint();
+    void writePoint();
     // Increases at each BEGIN; rows appended inside one transaction are
     // invisible to others until it ends.
     unsigned long long transactionSerial() const { return txSerial_; }
@@ -111,6 +120,8 @@ class PgConnection {
     pg_conn* conn_ = nullptr;
     long long roundTrips_ = 0;
     unsigned long long txSerial_ = 0;
+    int readDepth_ = 0;
+    bool readOpen_ = false;
     std::set<QString> prepared_;
     std::map<PgLockKey, Holders> locks_;
     // Released while the transaction had failed: sent after it ends.

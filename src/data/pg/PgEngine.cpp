@@ -308,6 +308,7 @@ class PgTable : public EngineTable {
         const bool natural = req.tag < 0;
         if (natural && req.start == S::AtOrAfterKey)
             throw DataError(QStringLiteral("%1: búsqueda sin índice activo").arg(def_->name()));
+        conn_->readPoint();
         const QString name = QStringLiteral("f%1_%2_%3").arg(id_).arg(req.tag).arg(int(req.start));
         const QString k = natural ? QString() : QStringLiteral("_k%1").arg(req.tag);
         const bool back = req.start == S::Bottom || req.start == S::Before;
@@ -366,6 +367,7 @@ class PgTable : public EngineTable {
     }
 
     bool read(long long recno, Row& out) override {
+        conn_->readPoint();
         const PgResult r =
             conn_->run(QStringLiteral("r%1").arg(id_),
                        QStringLiteral("SELECT %1 FROM %2 WHERE _recno=$1").arg(columns_, table_),
@@ -437,6 +439,7 @@ class PgTable : public EngineTable {
     }
 
     long long lastRec() override {
+        conn_->readPoint();
         return conn_
             ->run(QStringLiteral("l%1").arg(id_),
                   QStringLiteral("SELECT coalesce(max(_recno),0) FROM %1").arg(table_), PgParams())
@@ -444,6 +447,7 @@ class PgTable : public EngineTable {
     }
 
     long long recCount() override {
+        conn_->readPoint();
         return conn_
             ->run(QStringLiteral("c%1").arg(id_),
                   QStringLiteral("SELECT count(*) FROM %1").arg(table_), PgParams())
@@ -527,9 +531,11 @@ class PgTable : public EngineTable {
     unsigned long long generation() const override { return *generation_; }
 
   private:
+    // Every write begins here.
     void checkWritable() const {
         if (mode_.readOnly)
             throw DataError(QStringLiteral("%1 está abierta sólo para lectura").arg(def_->name()));
+        conn_->writePoint();
     }
 
     // Runs a write as one step: in a transaction of its own when `outer`, or,
@@ -637,9 +643,13 @@ class PgTable : public EngineTable {
 
   public:
     void readSet(const SetPlan& plan, const SetRowSink& sink) override {
+        conn_->readPoint();
         setReader().rows(plan, sink);
     }
-    std::vector<SetGroup> sumSet(const SetPlan& plan) override { return setReader().sums(plan); }
+    std::vector<SetGroup> sumSet(const SetPlan& plan) override {
+        conn_->readPoint();
+        return setReader().sums(plan);
+    }
 
   private:
     PgSetReader& setReader() {
@@ -702,6 +712,7 @@ TableDefPtr PgEngine::structure(const QString& location, const QString& name) {
 }
 
 void PgEngine::createTable(const QString& location, const TableDef& def) {
+    conn_->writePoint();
     forgetReader(location, def.name());
     checkIdent(def.name());
     const QString schema = schemaOf(location);
@@ -758,6 +769,7 @@ void PgEngine::createTable(const QString& location, const TableDef& def) {
 
 UniqueTagOutcome PgEngine::addUniqueTag(const QString& location, const QString& name,
                                         const QString& tag) {
+    conn_->writePoint();
     UniqueTagOutcome out;
     if (conn_->inTransaction())
         throw DataError(
@@ -820,6 +832,7 @@ UniqueTagOutcome PgEngine::addUniqueTag(const QString& location, const QString& 
 }
 
 void PgEngine::dropTable(const QString& location, const QString& name) {
+    conn_->writePoint();
     forgetReader(location, name);
     const QString n = name.trimmed().toUpper();
     checkIdent(n);
@@ -891,6 +904,12 @@ void PgEngine::rollback() {
 }
 bool PgEngine::inTransaction() const {
     return conn_->inTransaction();
+}
+void PgEngine::beginRead() {
+    conn_->beginRead();
+}
+void PgEngine::endRead() {
+    conn_->endRead();
 }
 
 std::optional<ServerStatus> PgEngine::serverStatus() {

@@ -38,6 +38,8 @@ class PgEngine : public StorageEngine {
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    void beginRead() override;
+    void endRead() override;
     std::optional<QDateTime> serverNow() override;
     std::shared_ptr<EngineTable> reader(const QString& location, const QString& name) override;
     // The server's version and the clients of this database (pg_stat_activity).
