@@ -129,17 +129,34 @@ QWidget* choiceRow(const std::vector<QWidget*>& choices) {
     return row;
 }
 
+// A row of widgets side by side. While nothing in it stretches (a list
+// does), a trailing stretch keeps its buttons and boxes at their natural
+// width, left-aligned, instead of spreading them over the row.
+QWidget* newRow(QWidget* first, int stretch) {
+    auto* row = new QWidget;
+    row->setProperty("kovarioRow", true);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(first, stretch);
+    if (stretch == 0) {
+        h->addStretch(1);
+        row->setProperty("kovarioRowEnd", true);
+    }
+    return row;
+}
+
 // Puts `w` at the end of the row of `it` (its field becomes a row of widgets).
 void joinRow(Item& it, QWidget* w, int stretch) {
-    if (!it.field->property("kovarioRow").toBool()) {
-        auto* row = new QWidget;
-        row->setProperty("kovarioRow", true);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(it.field, qobject_cast<QComboBox*>(it.field) ? 1 : 0);
-        it.field = row;
+    if (!it.field->property("kovarioRow").toBool())
+        it.field = newRow(it.field, qobject_cast<QComboBox*>(it.field) ? 1 : 0);
+    auto* h = static_cast<QHBoxLayout*>(it.field->layout());
+    const bool end = it.field->property("kovarioRowEnd").toBool();
+    h->insertWidget(end ? h->count() - 1 : h->count(), w, stretch);
+    if (end && stretch > 0) {
+        // A stretching widget fills the row itself.
+        delete h->takeAt(h->count() - 1);
+        it.field->setProperty("kovarioRowEnd", false);
     }
-    static_cast<QHBoxLayout*>(it.field->layout())->addWidget(w, stretch);
 }
 
 // The template's controls of one section (outside the pages, or one page) as items.
@@ -217,7 +234,7 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
                                    prev->def->kind == K::Button))
                 joinRow(out.back(), w, 0);
             else
-                out.push_back({pending, w, false, c.group});
+                out.push_back({pending, newRow(w, 0), false, c.group});
             pending = nullptr;
             continue;
         }
@@ -230,12 +247,10 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
         }
         if (c.kind == K::Edit && next && next->def->kind == K::Combo && nextSameGroup) {
             // A code and the list that names it share the row.
-            auto* row = new QWidget;
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(w);
-            h->addWidget(next->widget, 1);
-            out.push_back({pending, row, false, c.group});
+            QWidget* row = newRow(w, 0);
+            Item item{pending, row, false, c.group};
+            joinRow(item, next->widget, 1);
+            out.push_back(item);
             pending = nullptr;
             ++i;
             continue;

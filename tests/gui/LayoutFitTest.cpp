@@ -180,6 +180,39 @@ TEST_F(LayoutFit, AFieldsButtonStaysBesideItsField) {
     form->close(IDCANCEL);
 }
 
+TEST_F(LayoutFit, ButtonsInsideTheFormKeepTheirNaturalWidth) {
+    // Beside a short box, two after a box, one alone on its row, and one
+    // beside a list, which stretches instead.
+    const auto t = parseDialogTemplate(
+        "B",
+        "caption \"B\"\ngroup \"Tour\"\nlabel \"Fecha:\"\nedit 515 width=10\n"
+        "button 219 \"Poner Fecha\"\nlabel \"Nombre:\"\nedit 530 width=40\nedit 531 width=15\n"
+        "button 230 \"Seleccionar\"\nlabel \"Comentario:\"\nedit 550 width=80\nend\n"
+        "group \"Otros\"\ncheck 600 \"Activo\"\nbutton 214 \"Otros Acompañantes\"\n"
+        "label \"Ocupación:\"\nedit 536 width=4\ncombo 607\nbutton 215 \"Buscar\"\nend\n"
+        "button 1 \"Aceptar\"\n");
+    ASSERT_TRUE(t.has_value());
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    sub->resize(fe.mdiArea()->viewport()->size());  // room to stretch into
+    QApplication::processEvents();
+    for (const char* id : {"219", "230", "214", "215"}) {
+        auto* b = sub->findChild<QPushButton*>(id);
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_LE(b->width(), b->sizeHint().width() + 2) << id;
+    }
+    // Left-aligned beside its field, not pushed to the row's end.
+    auto* date = sub->findChild<QWidget*>("515");
+    auto* put = sub->findChild<QPushButton*>("219");
+    EXPECT_LT(put->mapTo(sub, QPoint()).x() - date->mapTo(sub, QPoint(date->width(), 0)).x(), 20);
+    auto* list = sub->findChild<QComboBox*>("607");
+    EXPECT_GT(list->width(), sub->width() / 3);
+    form->close(IDCANCEL);
+}
+
 TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
     QString error;
     const auto t = parseDialogTemplate(
