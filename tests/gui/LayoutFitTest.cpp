@@ -4,6 +4,7 @@
 // the lead, the client and the users fit with their data.
 
 #include "Application.h"
+#include "AppointmentScreen.h"
 #include "CatalogScreen.h"
 #include "DialogTemplate.h"
 #include "FormLayout.h"
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -312,6 +314,67 @@ TEST_F(LayoutFit, ATextPanelShowsItsTableWholeWithoutWrapping) {
               panel->mapTo(sub, QPoint(0, 0)).y());
     EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
     screen.Terminar();
+}
+
+TEST_F(LayoutFit, AGridMarkedBesideStandsRightOfTheOtherAndKeepsItsPlaceHidden) {
+    auto t = loadDialogTemplate(QStringLiteral("VER_LIN"));
+    ASSERT_TRUE(t.has_value());
+    ASSERT_TRUE(t->control(701)->beside);
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* members = sub->findChild<QWidget*>(QStringLiteral("700"));
+    auto* attended = sub->findChild<QWidget*>(QStringLiteral("701"));
+    auto* title = sub->findChild<QLabel*>(QStringLiteral("702"));
+    ASSERT_TRUE(members && attended && title);
+    EXPECT_GE(attended->mapTo(sub, QPoint()).x(),
+              members->mapTo(sub, QPoint(members->width(), 0)).x());
+    EXPECT_LE(title->mapTo(sub, QPoint(0, title->height())).y(),
+              attended->mapTo(sub, QPoint()).y());
+    const int width = members->width();
+    form->setVisible(701, false);
+    form->setVisible(702, false);
+    QApplication::processEvents();
+    EXPECT_EQ(members->width(), width);
+    form->close(IDCANCEL);
+}
+
+TEST_F(LayoutFit, TheAppointmentScreenFitsWithoutScrollingSideways) {
+    // Lists whose entries are as long as their catalogues allow.
+    {
+        Transaction tx;
+        for (const char* table : {"SALAR_TS", "OCUP_TS", "PAISES", "TS_BUYER"}) {
+            TableRef t(nullptr, QString::fromLatin1(table));
+            ADD_NEW_REC(t.get());
+            t->FieldPut("NEGOCIO", "01");
+            t->FieldPut("CODIGO", "LARG");
+            t->FieldPut("DESCRIP", QStringLiteral("Descripción larga de cuarenta caracteres"));
+            UNLOCK_NEW_REC(t.get());
+        }
+        tx.commit();
+    }
+    AppointmentArgs args;
+    args.createLead = true;
+    ASSERT_NE(OPEN_APPOINTMENT_SCREEN(QStringLiteral("01"), std::move(args)), nullptr);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* tabs = sub->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int p = 0; p < tabs->count(); ++p) {
+        tabs->setCurrentIndex(p);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        auto* page = qobject_cast<QScrollArea*>(tabs->currentWidget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << tabs->tabText(p).toStdString();
+        // The list keeps room for a good part of its entries.
+        if (auto* occupation = page->findChild<QComboBox*>(QStringLiteral("602")))
+            EXPECT_GE(occupation->width(), occupation->fontMetrics().averageCharWidth() * 12);
+    }
+    EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
+    EXPECT_LE(sub->width(), fe.mdiArea()->viewport()->width());
 }
 
 TEST_F(LayoutFit, AListScreenOpensAsTallAsTheWorkAreaAndAsWideAsItsColumns) {
