@@ -1,6 +1,5 @@
 #include "Gallery.h"
 
-#include "CatalogScreen.h"
 #include "DataSession.h"
 #include "DialogTemplate.h"
 #include "FrontEnd.h"
@@ -79,12 +78,6 @@ class Gallery {
             const auto subs = area_.subWindowList(QMdiArea::CreationOrder);
             if (QMdiSubWindow* sub = subs.isEmpty() ? nullptr : subs.last())
                 save(sub, prefix_, sub->windowTitle(), QStringLiteral("pantalla"));
-            // A catalogue's editor as "Modificar" opens it on the first row,
-            // filled from the data: pictured like the dialogs it opens.
-            if (auto* catalogue = dynamic_cast<CATALOGO*>(s); catalogue && !s->form()->closed()) {
-                catalogue->MOD_ITEM();
-                settle();
-            }
         }
         // A screen that opens only from another one (it needs its record) is
         // listed; its template is pictured with the dialogs.

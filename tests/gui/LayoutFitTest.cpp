@@ -370,8 +370,9 @@ TEST_F(LayoutFit, TheAppointmentScreenFitsWithoutScrollingSideways) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << tabs->tabText(p).toStdString();
         // The list keeps room for a good part of its entries.
-        if (auto* occupation = page->findChild<QComboBox*>(QStringLiteral("602")))
+        if (auto* occupation = page->findChild<QComboBox*>(QStringLiteral("602"))) {
             EXPECT_GE(occupation->width(), occupation->fontMetrics().averageCharWidth() * 12);
+        }
     }
     EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
     EXPECT_LE(sub->width(), fe.mdiArea()->viewport()->width());
