@@ -109,10 +109,27 @@ struct Item {
     QWidget* field = nullptr;
     bool grid = false;  // takes the free height
     int group = 0;
+    bool beside = false;  // a grid beside the grid before it
 };
 
 bool isChoice(K k) {
     return k == K::Check || k == K::Radio;
+}
+
+constexpr const char* kChoices = "kovarioChoices";
+
+// Lays the choices of a row out `perRow` to a line.
+void arrangeChoices(QWidget* row, int perRow) {
+    auto* grid = static_cast<QGridLayout*>(row->layout());
+    std::vector<QWidget*> choices;
+    for (int i = 0; i < grid->count(); ++i)
+        if (QWidget* w = grid->itemAt(i)->widget()) choices.push_back(w);
+    for (QWidget* w : choices) grid->removeWidget(w);
+    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 0);
+    for (int i = 0; i < int(choices.size()); ++i)
+        grid->addWidget(choices[size_t(i)], i / perRow, i % perRow);
+    grid->setColumnStretch(perRow, 1);
+    row->setProperty(kChoices, perRow);
 }
 
 // Check boxes or radio choices in rows of at most four.
@@ -122,24 +139,59 @@ QWidget* choiceRow(const std::vector<QWidget*>& choices) {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(2);
+    for (QWidget* w : choices) grid->addWidget(w);
     const int n = int(choices.size());
-    const int perRow = n <= 4 ? n : n <= 6 ? 3 : 4;
-    for (int i = 0; i < n; ++i) grid->addWidget(choices[size_t(i)], i / perRow, i % perRow);
-    grid->setColumnStretch(perRow, 1);
+    arrangeChoices(row, n <= 4 ? n : n <= 6 ? 3 : 4);
+    return row;
+}
+
+// Where a form is wider than its page, its rows of choices take more lines:
+// each as few as keep it within about fifty characters, the lines filled
+// evenly (four choices two and two).
+void narrowChoices(QWidget* form, int availWidth) {
+    if (form->minimumSizeHint().width() <= availWidth) return;
+    for (QWidget* row : form->findChildren<QWidget*>()) {
+        const int perRow = row->property(kChoices).toInt();
+        if (perRow <= 1) continue;
+        const int limit = 50 * row->fontMetrics().averageCharWidth();
+        const int n = row->layout()->count();
+        for (int lines = 1; lines <= n; ++lines) {
+            const int fits = (n + lines - 1) / lines;
+            if (fits > perRow) continue;
+            arrangeChoices(row, fits);
+            if (fits == 1 || row->minimumSizeHint().width() <= limit) break;
+        }
+    }
+}
+
+// A row of widgets side by side. While nothing in it stretches (a list
+// does), a trailing stretch keeps its buttons and boxes at their natural
+// width, left-aligned, instead of spreading them over the row.
+QWidget* newRow(QWidget* first, int stretch) {
+    auto* row = new QWidget;
+    row->setProperty("kovarioRow", true);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(first, stretch);
+    if (stretch == 0) {
+        h->addStretch(1);
+        row->setProperty("kovarioRowEnd", true);
+    }
     return row;
 }
 
 // Puts `w` at the end of the row of `it` (its field becomes a row of widgets).
 void joinRow(Item& it, QWidget* w, int stretch) {
-    if (!it.field->property("kovarioRow").toBool()) {
-        auto* row = new QWidget;
-        row->setProperty("kovarioRow", true);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(it.field, qobject_cast<QComboBox*>(it.field) ? 1 : 0);
-        it.field = row;
+    if (!it.field->property("kovarioRow").toBool())
+        it.field = newRow(it.field, qobject_cast<QComboBox*>(it.field) ? 1 : 0);
+    auto* h = static_cast<QHBoxLayout*>(it.field->layout());
+    const bool end = it.field->property("kovarioRowEnd").toBool();
+    h->insertWidget(end ? h->count() - 1 : h->count(), w, stretch);
+    if (end && stretch > 0) {
+        // A stretching widget fills the row itself.
+        delete h->takeAt(h->count() - 1);
+        it.field->setProperty("kovarioRowEnd", false);
     }
-    static_cast<QHBoxLayout*>(it.field->layout())->addWidget(w, stretch);
 }
 
 // The template's controls of one section (outside the pages, or one page) as items.
@@ -168,9 +220,22 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
                 out.push_back({nullptr, w, false, c.group});
             continue;
         }
-        if (c.kind == K::Grid || (c.kind == K::Memo && c.noWrap)) {
+        // A heading (a label without a closing colon, "Modificaciones") just
+        // before a list titles it from above, as it does a grid.
+        const bool headedList = c.kind == K::List && pending && i > 0 &&
+                                !cs[i - 1].def->text.trimmed().endsWith(u':');
+        if (c.kind == K::Grid || (c.kind == K::Memo && c.noWrap) || headedList) {
             // A label over a grid (or a memo holding a table) titles it.
             const bool grid = c.kind == K::Grid;
+            if (c.beside) {
+                // Hidden, it keeps its place: the grid beside does not jump.
+                for (QWidget* part : {w, pending})
+                    if (part) {
+                        QSizePolicy p = part->sizePolicy();
+                        p.setRetainSizeWhenHidden(true);
+                        part->setSizePolicy(p);
+                    }
+            }
             if (pending) {
                 auto* box = new QWidget;
                 auto* v = new QVBoxLayout(box);
@@ -178,9 +243,9 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
                 v->addWidget(pending);
                 v->addWidget(w, 1);
                 pending = nullptr;
-                out.push_back({nullptr, box, grid, c.group});
+                out.push_back({nullptr, box, grid, c.group, grid && c.beside});
             } else {
-                out.push_back({nullptr, w, grid, c.group});
+                out.push_back({nullptr, w, grid, c.group, grid && c.beside});
             }
             continue;
         }
@@ -217,7 +282,7 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
                                    prev->def->kind == K::Button))
                 joinRow(out.back(), w, 0);
             else
-                out.push_back({pending, w, false, c.group});
+                out.push_back({pending, newRow(w, 0), false, c.group});
             pending = nullptr;
             continue;
         }
@@ -230,12 +295,10 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
         }
         if (c.kind == K::Edit && next && next->def->kind == K::Combo && nextSameGroup) {
             // A code and the list that names it share the row.
-            auto* row = new QWidget;
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(w);
-            h->addWidget(next->widget, 1);
-            out.push_back({pending, row, false, c.group});
+            QWidget* row = newRow(w, 0);
+            Item item{pending, row, false, c.group};
+            joinRow(item, next->widget, 1);
+            out.push_back(item);
             pending = nullptr;
             ++i;
             continue;
@@ -351,7 +414,7 @@ int tallestRun(const std::vector<int>& heights, const std::vector<size_t>& start
 // Form items in the fewest columns (up to three) whose tallest column fits the
 // height, split where the columns come out most even: a tall group is never
 // left alone at the bottom of an overfull column.
-QWidget* formColumns(const std::vector<Item>& items, int availHeight) {
+QWidget* formColumns(const std::vector<Item>& items, int availHeight, int availWidth) {
     std::vector<int> heights;
     for (const Item& it : items) heights.push_back(heightOf(it));
     std::vector<size_t> starts;
@@ -373,11 +436,13 @@ QWidget* formColumns(const std::vector<Item>& items, int availHeight) {
         addRow(form, items[i]);
     }
     if (!form) h->addLayout(newForm(), 1);
+    narrowChoices(box, availWidth);
     return box;
 }
 
 // One section: its form blocks in columns, its grids taking the free space.
-QWidget* section(const std::vector<PlacedControl>& cs, const DialogTemplate& t, int availHeight) {
+QWidget* section(const std::vector<PlacedControl>& cs, const DialogTemplate& t, QSize avail) {
+    const int availHeight = avail.height();
     const std::vector<Item> items = grouped(itemsOf(cs), t);
     int grids = 0;
     for (const Item& it : items) grids += it.grid;
@@ -387,13 +452,19 @@ QWidget* section(const std::vector<PlacedControl>& cs, const DialogTemplate& t, 
     v->setContentsMargins(0, 0, 0, 0);
     std::vector<Item> block;
     auto flush = [&] {
-        if (!block.empty()) v->addWidget(formColumns(block, formHeight));
+        if (!block.empty()) v->addWidget(formColumns(block, formHeight, avail.width()));
         block.clear();
     };
-    for (const Item& it : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
         if (it.grid) {
             flush();
-            v->addWidget(it.field, 1);
+            // Grids marked beside share the row of the grid before them.
+            auto* row = new QHBoxLayout;
+            row->addWidget(it.field, 1);
+            while (i + 1 < items.size() && items[i + 1].grid && items[i + 1].beside)
+                row->addWidget(items[++i].field, 1);
+            v->addLayout(row, 1);
         } else {
             block.push_back(it);
         }
@@ -408,6 +479,12 @@ QWidget* section(const std::vector<PlacedControl>& cs, const DialogTemplate& t, 
 QTabWidget* layOutForm(QWidget* window, const DialogTemplate& t, const FormParts& parts,
                        QSize area) {
     std::vector<std::vector<PlacedControl>> sections(t.pages.size() + 1);
+    // A list asks to be as wide as its longest entry, but may be narrower
+    // (its drop-down shows the entries whole) where the page is full: it
+    // never makes a page scroll sideways.
+    for (const PlacedControl& c : parts.controls)
+        if (auto* combo = qobject_cast<QComboBox*>(c.widget))
+            combo->setMinimumWidth(combo->minimumSizeHint().width());
     for (const PlacedControl& c : parts.controls)
         sections[size_t(std::clamp(c.def->page, 0, int(t.pages.size())))].push_back(c);
 
@@ -450,21 +527,28 @@ QTabWidget* layOutForm(QWidget* window, const DialogTemplate& t, const FormParts
 
     // Height left for the fields: the window's frame and margins, the buttons.
     const int chrome = 60 + buttonsHeight;
+    // Width left for the fields: the window's margins, a vertical scroll bar,
+    // and a column of buttons.
+    const int pageWidth = area.width() - 40 -
+                          QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                          (column ? buttons->sizeHint().width() : 0);
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     QTabWidget* tabs = nullptr;
     if (t.pages.empty()) {
-        bodyLayout->addWidget(new FitScroll(section(sections[0], t, area.height() - chrome), area),
-                              1);
+        bodyLayout->addWidget(
+            new FitScroll(section(sections[0], t, QSize(pageWidth, area.height() - chrome)), area),
+            1);
     } else {
-        QWidget* top = section(sections[0], t, area.height() / 3);
+        QWidget* top = section(sections[0], t, QSize(pageWidth, area.height() / 3));
         bodyLayout->addWidget(top);
         const int pageHeight = area.height() - chrome - top->sizeHint().height() - 40;
         tabs = new QTabWidget;
         for (size_t p = 0; p < t.pages.size(); ++p)
-            tabs->addTab(new FitScroll(section(sections[p + 1], t, pageHeight), area),
-                         t.pages[p].title);
+            tabs->addTab(
+                new FitScroll(section(sections[p + 1], t, QSize(pageWidth - 8, pageHeight)), area),
+                t.pages[p].title);
         bodyLayout->addWidget(tabs, 1);
     }
 

@@ -4,6 +4,7 @@
 // and sizes. How the look of every screen is reviewed without a display.
 
 #include <QString>
+#include <QStringList>
 
 namespace kovario {
 
@@ -12,6 +13,9 @@ class QtFrontEnd;
 // Writes the pictures and the index into `dir` (created when missing); the
 // number of pictures, or -1 when `dir` cannot be written. Message boxes and
 // dialogs a screen opens by itself are pictured too, then answered "Cancelar".
-int writeGallery(const QString& dir, QtFrontEnd& fe);
+// `faults` receives what went wrong on the way: a template that cannot be
+// read or is missing, an error that reached the program, a registered screen
+// or a template left without a picture.
+int writeGallery(const QString& dir, QtFrontEnd& fe, QStringList* faults = nullptr);
 
 }  // namespace kovario

@@ -45,6 +45,15 @@ const QString kMark = QStringLiteral("✓");
 constexpr int kMarkPadding = 14;
 const QString kWidths = QStringLiteral("ANCHOS");
 
+// A cell or heading as shown: without the blanks that pad a fixed-width field
+// (the data keeps them), so a short value is never cut to "…" by its padding.
+QString shown(QString text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    text.truncate(n);
+    return text;
+}
+
 }  // namespace
 
 GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)), bar_(new QScrollBar(Qt::Vertical, this)) {
@@ -172,7 +181,7 @@ void GridView::sizeColumns() {
             }
         }
         chars = std::clamp(chars, 2, 50);
-        const int heading = header->fontMetrics().horizontalAdvance(c.heading) + 16;
+        const int heading = header->fontMetrics().horizontalAdvance(shown(c.heading)) + 16;
         table_->setColumnWidth(col++, std::max(chars * cw + 12, heading));
     }
     const int lastOwn = col > 0 ? table_->columnWidth(col - 1) : 0;
@@ -221,6 +230,7 @@ void GridView::refresh() {
     // The mark column's heading counts the marked rows, blank when none.
     const QString markCount = marks ? browse_->markHeading().trimmed() : QString();
     if (marks) heads.prepend(markCount == u"0" ? QString() : markCount);
+    for (QString& h : heads) h = shown(h);
     table_->setColumnCount(int(heads.size()));
     table_->setHorizontalHeaderLabels(heads);
     if (!sized_ || columns_ != int(heads.size())) {
@@ -245,7 +255,7 @@ void GridView::refresh() {
             table_->setItem(r, c++, mark);
         }
         for (int k = 0; k < int(rows[size_t(r)].cells.size()); ++k, ++c) {
-            auto* item = new QTableWidgetItem(rows[size_t(r)].cells[k]);
+            auto* item = new QTableWidgetItem(shown(rows[size_t(r)].cells[k]));
             const int colour = rows[size_t(r)].colours[size_t(k)];
             if (colour > 0 && colour <= int(palette.size())) {
                 item->setForeground(QColor::fromRgb(palette[size_t(colour - 1)].first));

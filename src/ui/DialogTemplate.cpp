@@ -159,6 +159,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
                 c.noWrap = true;
             } else if (word == u"newrow") {
                 c.newRow = true;
+            } else if (word == u"beside") {
+                c.beside = true;
             } else if (word.startsWith(u"points=")) {
                 c.points = word.mid(7).toInt(&ok);
                 if (!ok || c.points <= 0) return fail(QStringLiteral("tamaño de letra inválido"));

@@ -85,6 +85,15 @@ TEST_F(Desktop, AMaximisedGridFillsItsRowsAtOnceWithSizedColumns) {
     EXPECT_TRUE(table->horizontalHeader()->stretchLastSection());
     const int last = table->columnCount() - 1;
     EXPECT_GT(table->columnWidth(last), table->columnWidth(last - 1));
+    // Padded codes and descriptions show without their trailing blanks, so
+    // none is cut to "…" by its padding.
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QTableWidgetItem* item = table->item(0, c);
+        if (!item || item->text().isEmpty()) continue;
+        EXPECT_FALSE(item->text().endsWith(u' ')) << c;
+        EXPECT_LE(table->fontMetrics().horizontalAdvance(item->text()) + 8, table->columnWidth(c))
+            << item->text().toStdString();
+    }
 }
 
 TEST_F(Desktop, ASupervisorsRightClickOnAGridRowOpensItsContextMenu) {

@@ -4,6 +4,7 @@
 // the lead, the client and the users fit with their data.
 
 #include "Application.h"
+#include "AppointmentScreen.h"
 #include "CatalogScreen.h"
 #include "DialogTemplate.h"
 #include "FormLayout.h"
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -180,6 +182,39 @@ TEST_F(LayoutFit, AFieldsButtonStaysBesideItsField) {
     form->close(IDCANCEL);
 }
 
+TEST_F(LayoutFit, ButtonsInsideTheFormKeepTheirNaturalWidth) {
+    // Beside a short box, two after a box, one alone on its row, and one
+    // beside a list, which stretches instead.
+    const auto t = parseDialogTemplate(
+        "B",
+        "caption \"B\"\ngroup \"Tour\"\nlabel \"Fecha:\"\nedit 515 width=10\n"
+        "button 219 \"Poner Fecha\"\nlabel \"Nombre:\"\nedit 530 width=40\nedit 531 width=15\n"
+        "button 230 \"Seleccionar\"\nlabel \"Comentario:\"\nedit 550 width=80\nend\n"
+        "group \"Otros\"\ncheck 600 \"Activo\"\nbutton 214 \"Otros Acompañantes\"\n"
+        "label \"Ocupación:\"\nedit 536 width=4\ncombo 607\nbutton 215 \"Buscar\"\nend\n"
+        "button 1 \"Aceptar\"\n");
+    ASSERT_TRUE(t.has_value());
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    sub->resize(fe.mdiArea()->viewport()->size());  // room to stretch into
+    QApplication::processEvents();
+    for (const char* id : {"219", "230", "214", "215"}) {
+        auto* b = sub->findChild<QPushButton*>(id);
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_LE(b->width(), b->sizeHint().width() + 2) << id;
+    }
+    // Left-aligned beside its field, not pushed to the row's end.
+    auto* date = sub->findChild<QWidget*>("515");
+    auto* put = sub->findChild<QPushButton*>("219");
+    EXPECT_LT(put->mapTo(sub, QPoint()).x() - date->mapTo(sub, QPoint(date->width(), 0)).x(), 20);
+    auto* list = sub->findChild<QComboBox*>("607");
+    EXPECT_GT(list->width(), sub->width() / 3);
+    form->close(IDCANCEL);
+}
+
 TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
     QString error;
     const auto t = parseDialogTemplate(
@@ -279,6 +314,68 @@ TEST_F(LayoutFit, ATextPanelShowsItsTableWholeWithoutWrapping) {
               panel->mapTo(sub, QPoint(0, 0)).y());
     EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
     screen.Terminar();
+}
+
+TEST_F(LayoutFit, AGridMarkedBesideStandsRightOfTheOtherAndKeepsItsPlaceHidden) {
+    auto t = loadDialogTemplate(QStringLiteral("VER_LIN"));
+    ASSERT_TRUE(t.has_value());
+    ASSERT_TRUE(t->control(701)->beside);
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* members = sub->findChild<QWidget*>(QStringLiteral("700"));
+    auto* attended = sub->findChild<QWidget*>(QStringLiteral("701"));
+    auto* title = sub->findChild<QLabel*>(QStringLiteral("702"));
+    ASSERT_TRUE(members && attended && title);
+    EXPECT_GE(attended->mapTo(sub, QPoint()).x(),
+              members->mapTo(sub, QPoint(members->width(), 0)).x());
+    EXPECT_LE(title->mapTo(sub, QPoint(0, title->height())).y(),
+              attended->mapTo(sub, QPoint()).y());
+    const int width = members->width();
+    form->setVisible(701, false);
+    form->setVisible(702, false);
+    QApplication::processEvents();
+    EXPECT_EQ(members->width(), width);
+    form->close(IDCANCEL);
+}
+
+TEST_F(LayoutFit, TheAppointmentScreenFitsWithoutScrollingSideways) {
+    // Lists whose entries are as long as their catalogues allow.
+    {
+        Transaction tx;
+        for (const char* table : {"SALAR_TS", "OCUP_TS", "PAISES", "TS_BUYER"}) {
+            TableRef t(nullptr, QString::fromLatin1(table));
+            ADD_NEW_REC(t.get());
+            t->FieldPut("NEGOCIO", "01");
+            t->FieldPut("CODIGO", "LARG");
+            t->FieldPut("DESCRIP", QStringLiteral("Descripción larga de cuarenta caracteres"));
+            UNLOCK_NEW_REC(t.get());
+        }
+        tx.commit();
+    }
+    AppointmentArgs args;
+    args.createLead = true;
+    ASSERT_NE(OPEN_APPOINTMENT_SCREEN(QStringLiteral("01"), std::move(args)), nullptr);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    ASSERT_NE(sub, nullptr);
+    auto* tabs = sub->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int p = 0; p < tabs->count(); ++p) {
+        tabs->setCurrentIndex(p);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        auto* page = qobject_cast<QScrollArea*>(tabs->currentWidget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << tabs->tabText(p).toStdString();
+        // The list keeps room for a good part of its entries.
+        if (auto* occupation = page->findChild<QComboBox*>(QStringLiteral("602"))) {
+            EXPECT_GE(occupation->width(), occupation->fontMetrics().averageCharWidth() * 12);
+        }
+    }
+    EXPECT_EQ(buttonFaults(sub, mdiRect()), QString());
+    EXPECT_LE(sub->width(), fe.mdiArea()->viewport()->width());
 }
 
 TEST_F(LayoutFit, AListScreenOpensAsTallAsTheWorkAreaAndAsWideAsItsColumns) {

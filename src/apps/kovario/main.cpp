@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
         session->XUSER_ABREVIA = s.XUSER_ABREVIA;
         RELOAD_TRADUCT();
         int n = 0;
+        QStringList faults;
         try {
-            n = writeGallery(gallery, fe);
+            n = writeGallery(gallery, fe, &faults);
         } catch (const DataError& e) {
             // An installation of an older or damaged kind: said, not a crash.
             std::fprintf(stderr, "Error: %s\n", qPrintable(e.message()));
@@ -151,9 +152,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%d imágenes en %s\n", n, qPrintable(QDir(gallery).filePath(QStringLiteral("index.html"))));
+        // What went wrong on the way is said, and the run fails.
+        for (const QString& f : faults) std::fprintf(stderr, "Error: %s\n", qPrintable(f));
         closeAllScreens();
         session->setUi(nullptr);
-        return 0;
+        return faults.isEmpty() ? 0 : 1;
     }
 
     ShellApp shell;

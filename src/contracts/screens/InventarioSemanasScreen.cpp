@@ -12,6 +12,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace kovario {
 
 namespace {
@@ -30,7 +33,7 @@ Tabla leer(const QString& negocio) {
         .fields({"CODIGO", "DESCRIP"})
         .forEach([&](const SetRow& r) {
             t.tipos << r.Str(0);
-            t.nombresTipos << (r.Str(1).isEmpty() ? r.Str(0) : r.Str(1));
+            t.nombresTipos << (r.Str(1).trimmed().isEmpty() ? r.Str(0) : r.Str(1)).trimmed();
             return true;
         });
     SetRead("ROOM_PTO", "ROOM_PTO")
@@ -38,7 +41,7 @@ Tabla leer(const QString& negocio) {
         .fields({"CODIGO", "DESCRIP"})
         .forEach([&](const SetRow& r) {
             t.rooms << r.Str(0);
-            t.nombresRooms << (r.Str(1).isEmpty() ? r.Str(0) : r.Str(1));
+            t.nombresRooms << (r.Str(1).trimmed().isEmpty() ? r.Str(0) : r.Str(1)).trimmed();
             return true;
         });
     SetRead("DET_SEMA", "DET_SEMA")
@@ -53,17 +56,24 @@ Tabla leer(const QString& negocio) {
     return t;
 }
 
-// A panel as text: "Villas", "Tipo" and one column per week type.
+// A panel as text: "Villas", "Tipo" and one column per week type, each
+// column as wide as its whole name (at least 14), the villas' column as wide
+// as the longest villa name (at least 30).
 QString panel(const Tabla& t, const QString& tipo,
               const std::function<Decimal(int room, int type)>& cell, const QString& picture) {
+    int villas = 30;
+    for (const QString& n : t.nombresRooms) villas = std::max(villas, int(n.size()));
+    std::vector<int> widths;
+    for (const QString& n : t.nombresTipos) widths.push_back(std::max(14, int(n.size())));
     QStringList lines;
-    QString head = PADR(QStringLiteral("Villas"), 30) + u' ' + PADR(QStringLiteral("Tipo"), 8);
-    for (const QString& n : t.nombresTipos) head += u' ' + PADL(n.left(14), 14);
+    QString head = PADR(QStringLiteral("Villas"), villas) + u' ' + PADR(QStringLiteral("Tipo"), 8);
+    for (int w = 0; w < t.nombresTipos.size(); ++w)
+        head += u' ' + PADL(t.nombresTipos[w], widths[size_t(w)]);
     lines << head;
     for (int r = 0; r < t.rooms.size(); ++r) {
-        QString line = PADR(t.nombresRooms[r].left(30), 30) + u' ' + PADR(tipo, 8);
+        QString line = PADR(t.nombresRooms[r], villas) + u' ' + PADR(tipo, 8);
         for (int w = 0; w < t.tipos.size(); ++w)
-            line += u' ' + PADL(formatNumber(cell(r, w), picture).trimmed(), 14);
+            line += u' ' + PADL(formatNumber(cell(r, w), picture).trimmed(), widths[size_t(w)]);
         lines << line;
     }
     return lines.join(u'\n');
