@@ -57,6 +57,36 @@ std::optional<QString> askReason(const QString& dialog, const std::function<void
     return reason;
 }
 
+// The road of the operations that end an appointment with a reason
+// (cancellation, no-show): the appointment found, `refusalOf` it shown when
+// there is one, `question` (when given) answered Yes, the reason typed in
+// `dialog` (`fill` shows the appointment there), then `apply` with the
+// reason, which checks again under the record's lock (another workstation
+// may have changed it meanwhile) and returns its refusal, empty when done.
+bool endWithReason(const QString& negocio, const QString& numero,
+                   const std::function<QString(WDBTABLE*)>& refusalOf, const QString& question,
+                   const QString& dialog, const std::function<void(Form&, WDBTABLE&)>& fill,
+                   const std::function<QString(const QString&)>& apply) {
+    TableRef t = find(negocio, numero);
+    if (!t) return false;
+    if (const QString refusal = refusalOf(t.get()); !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    if (!question.isEmpty() &&
+        MESSAGE_BOX(question, QStringLiteral("Atención"), MB_QUESTION_YESNO) != IDYES)
+        return false;
+    std::function<void(Form&)> show;
+    if (fill) show = [&](Form& f) { fill(f, *t.get()); };
+    const auto reason = askReason(dialog, show);
+    if (!reason) return false;
+    if (const QString refusal = apply(*reason); !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    return true;
+}
+
 void showData(const QString& dialog, const QString& fecha, const QString& hora,
               const QString& stamp, const QString& reason) {
     DIALOG_BOX(dialog, [&](Form& f, int msg, int id, int) -> int {
@@ -178,29 +208,17 @@ bool ASSIGN_APPOINTMENT_STAFF(const QString& negocio, const QString& numero, boo
 }
 
 bool CANCEL_APPOINTMENT(const QString& negocio, const QString& numero) {
-    TableRef t = find(negocio, numero);
-    if (!t) return false;
-    if (const QString refusal = cancelRefusal(t.get()); !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    const auto reason = askReason(QStringLiteral("ANU_CITA"), [&](Form& f) {
-        f.setText(501, t->Str(QStringLiteral("NUMERO")));
-        f.setText(502, t->Str(QStringLiteral("COD_LEAD")));
-        f.setText(503, dateText(t->Date(QStringLiteral("FEC_TOUR"))));
-        f.setText(504, t->Str(QStringLiteral("HORA_TOUR")));
-        f.setText(505, roomName(negocio, t->Str(QStringLiteral("OFIC_TOUR"))));
-        f.setText(506, t->Str(QStringLiteral("NOMBRE_C")));
-    });
-    if (!reason) return false;
-    // The checks are made again under the lock: another workstation may have
-    // cancelled it or given it a contract meanwhile.
-    if (const QString refusal = cancelAppointment(nullptr, negocio, numero, *reason);
-        !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    return true;
+    return endWithReason(
+        negocio, numero, cancelRefusal, QString(), QStringLiteral("ANU_CITA"),
+        [&](Form& f, WDBTABLE& t) {
+            f.setText(501, t.Str(QStringLiteral("NUMERO")));
+            f.setText(502, t.Str(QStringLiteral("COD_LEAD")));
+            f.setText(503, dateText(t.Date(QStringLiteral("FEC_TOUR"))));
+            f.setText(504, t.Str(QStringLiteral("HORA_TOUR")));
+            f.setText(505, roomName(negocio, t.Str(QStringLiteral("OFIC_TOUR"))));
+            f.setText(506, t.Str(QStringLiteral("NOMBRE_C")));
+        },
+        [&](const QString& reason) { return cancelAppointment(nullptr, negocio, numero, reason); });
 }
 
 void SHOW_CANCELLATION_DATA(const QString& negocio, const QString& numero) {
@@ -217,23 +235,10 @@ void SHOW_CANCELLATION_DATA(const QString& negocio, const QString& numero) {
 }
 
 bool NO_SHOW_APPOINTMENT(const QString& negocio, const QString& numero) {
-    TableRef t = find(negocio, numero);
-    if (!t) return false;
-    if (const QString refusal = noShowRefusal(t.get()); !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    if (MESSAGE_BOX(QStringLiteral("¿Desea pasar a no Show la Cita?"), QStringLiteral("Atención"),
-                    MB_QUESTION_YESNO) != IDYES)
-        return false;
-    const auto reason = askReason(QStringLiteral("DIS_SAL3"), {});
-    if (!reason) return false;
-    if (const QString refusal = noShowAppointment(nullptr, negocio, numero, *reason);
-        !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    return true;
+    return endWithReason(
+        negocio, numero, noShowRefusal, QStringLiteral("¿Desea pasar a no Show la Cita?"),
+        QStringLiteral("DIS_SAL3"), {},
+        [&](const QString& reason) { return noShowAppointment(nullptr, negocio, numero, reason); });
 }
 
 void SHOW_WITHDRAWAL_DATA(const QString& negocio, const QString& numero) {
