@@ -4,6 +4,7 @@
 #include "FieldAids.h"
 #include "FrontEnd.h"
 #include "SalesFloorLinks.h"
+#include "StaffPicker.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WDBTABLE.h"
@@ -11,6 +12,9 @@
 namespace kovario {
 
 namespace {
+
+// The slots of ASIG_SA3 / ASIG_SA4: code, name, "Seleccionar", "Quitar" (slot 1; slot 2 is + 1).
+constexpr int kStaffCode = 601, kStaffName = 611, kStaffPick = 621, kStaffClear = 631;
 
 QString unitKey(const QString& negocio) {
     return PADR(negocio, 15);
@@ -160,47 +164,58 @@ bool ASSIGN_APPOINTMENT_STAFF(const QString& negocio, const QString& numero, boo
               u'\n' + where);
         return false;
     }
-    const QString table = liners ? QStringLiteral("LINER_TS") : QStringLiteral("CLOSR_TS");
-    const QString first =
-        t->Str(liners ? QStringLiteral("COD_LINER") : QStringLiteral("COD_CLOSE"));
-    const QString second =
-        t->Str(liners ? QStringLiteral("COD_LINER2") : QStringLiteral("COD_CLOSE2"));
+    // A concluded tour's staff are chosen in the historic picker: every liner
+    // (closer) of the unit, less the one in the other slot.
+    const UplistKind kind = liners ? UplistKind::Liners : UplistKind::Closers;
+    const UplistTraits& tr = uplistTraits(kind);
+    QString codes[2] = {t->Str(tr.slotFields[0]).trimmed(), t->Str(tr.slotFields[1]).trimmed()};
+    TableRef staff(nullptr, tr.staff, tr.staff);
+    auto nameOf = [&](const QString& code) {
+        return !code.isEmpty() && staff && staff->Seek(unitKey(negocio) + PADR(code, 15))
+                   ? staff->Str(tr.nameField)
+                   : QString();
+    };
     bool saved = false;
-    std::unique_ptr<CCOMBOBOX> boxes[2];
     DIALOG_BOX(liners ? QStringLiteral("ASIG_SA3") : QStringLiteral("ASIG_SA4"),
                [&](Form& f, int msg, int id, int) -> int {
+                   auto show = [&](int slot) {
+                       f.setText(kStaffCode + slot, codes[slot]);
+                       f.setText(kStaffName + slot, nameOf(codes[slot]));
+                   };
                    if (msg == WM_INITDIALOG) {
                        f.setText(501, t->Str(QStringLiteral("NUMERO")));
                        f.setText(502, t->Str(QStringLiteral("NOMBRE_C")));
-                       TableRef staff(nullptr, table, table);
-                       staff->SetScope(unitKey(negocio));
-                       const QString nameField =
-                           liners ? QStringLiteral("DESCRIP") : QStringLiteral("NOMBRE");
-                       for (int i = 0; i < 2; ++i) {
-                           boxes[i] = std::make_unique<CCOMBOBOX>(f, 601 + i);
-                           boxes[i]->Add(QString(), QString());  // the slot emptied
-                           for (staff->GoTop(); !staff->Eof(); staff->Skip())
-                               boxes[i]->Add(staff->Str(QStringLiteral("CODIGO")) +
-                                                 QStringLiteral(" - ") + staff->Str(nameField),
-                                             staff->Str(QStringLiteral("CODIGO")));
-                           boxes[i]->SeekCargo(i == 0 ? first : second);
-                       }
+                       show(0);
+                       show(1);
                        return 1;
                    }
                    if (msg != WM_COMMAND) return 0;
+                   if (id == kStaffPick || id == kStaffPick + 1) {
+                       const int slot = id - kStaffPick;
+                       if (const auto c =
+                               SEL_STAFF(kind, negocio, {codes[1 - slot]}, slot + 1, true)) {
+                           codes[c->slot - 1] = c->code.trimmed();
+                           show(c->slot - 1);
+                       }
+                       return 1;
+                   }
+                   if (id == kStaffClear || id == kStaffClear + 1) {
+                       codes[id - kStaffClear].clear();
+                       show(id - kStaffClear);
+                       return 1;
+                   }
                    if (id == IDCANCEL) {
                        EndDialog(f, id);
                        return 1;
                    }
                    if (id != IDOK) return 0;
-                   const QString a = boxes[0]->CurCargo().value_or(Value()).toText().trimmed();
-                   const QString b = boxes[1]->CurCargo().value_or(Value()).toText().trimmed();
-                   if (a.isEmpty() && b.isEmpty()) {
+                   if (codes[0].isEmpty() && codes[1].isEmpty()) {
                        error(liners ? QStringLiteral("Falta seleccionar al menos un liner")
                                     : QStringLiteral("Falta seleccionar al menos un closer"));
                        return 1;
                    }
-                   saved = saveAppointmentStaff(nullptr, negocio, numero, liners, a, b);
+                   saved =
+                       saveAppointmentStaff(nullptr, negocio, numero, liners, codes[0], codes[1]);
                    if (saved) EndDialog(f, IDOK);
                    return 1;
                });
