@@ -109,6 +109,24 @@ struct Item {
     QWidget* field = nullptr;
     bool grid = false;  // takes the free height
     int group = 0;
+    bool beside = false;  // a grid at the right of the grid before it
+};
+
+// Shows and hides a titled grid's box with its grid, so that a grid beside
+// another leaves its room to it while the screen hides it.
+class FollowGrid : public QObject {
+  public:
+    FollowGrid(QWidget* grid, QWidget* box) : QObject(box), box_(box) {
+        grid->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::HideToParent) box_->hide();
+        if (e->type() == QEvent::ShowToParent) box_->show();
+        return false;
+    }
+
+  private:
+    QWidget* box_;
 };
 
 bool isChoice(K k) {
@@ -178,9 +196,13 @@ std::vector<Item> itemsOf(const std::vector<PlacedControl>& cs) {
                 v->addWidget(pending);
                 v->addWidget(w, 1);
                 pending = nullptr;
-                out.push_back({nullptr, box, grid, c.group});
+                if (c.beside) {
+                    new FollowGrid(w, box);
+                    if (w->isHidden()) box->hide();
+                }
+                out.push_back({nullptr, box, grid, c.group, grid && c.beside});
             } else {
-                out.push_back({nullptr, w, grid, c.group});
+                out.push_back({nullptr, w, grid, c.group, grid && c.beside});
             }
             continue;
         }
@@ -390,12 +412,28 @@ QWidget* section(const std::vector<PlacedControl>& cs, const DialogTemplate& t, 
         if (!block.empty()) v->addWidget(formColumns(block, formHeight));
         block.clear();
     };
+    QWidget* lastGrid = nullptr;  // the grid just placed, for one beside it
+    QHBoxLayout* gridRow = nullptr;
     for (const Item& it : items) {
-        if (it.grid) {
+        if (it.grid && it.beside && block.empty() && (lastGrid || gridRow)) {
+            if (!gridRow) {
+                // The grid before becomes the first of a row of grids.
+                auto* row = new QWidget;
+                gridRow = new QHBoxLayout(row);
+                gridRow->setContentsMargins(0, 0, 0, 0);
+                delete v->replaceWidget(lastGrid, row);
+                gridRow->addWidget(lastGrid, 1);
+            }
+            gridRow->addWidget(it.field, 1);
+        } else if (it.grid) {
             flush();
             v->addWidget(it.field, 1);
+            lastGrid = it.field;
+            gridRow = nullptr;
         } else {
             block.push_back(it);
+            lastGrid = nullptr;
+            gridRow = nullptr;
         }
     }
     flush();

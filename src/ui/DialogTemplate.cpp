@@ -159,6 +159,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
                 c.noWrap = true;
             } else if (word == u"newrow") {
                 c.newRow = true;
+            } else if (word == u"beside") {
+                c.beside = true;
             } else if (word.startsWith(u"points=")) {
                 c.points = word.mid(7).toInt(&ok);
                 if (!ok || c.points <= 0) return fail(QStringLiteral("tamaño de letra inválido"));
@@ -170,6 +172,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
         if (c.id != -1 && t.control(c.id)) return fail(QStringLiteral("id repetido: %1").arg(c.id));
         if (c.id == -1 && c.kind != ControlDef::Kind::Label)
             return fail(QStringLiteral("falta el id del control"));
+        if (c.beside && c.kind != ControlDef::Kind::Grid)
+            return fail(QStringLiteral("beside solo vale para una grilla"));
         t.controls.push_back(c);
     }
     if (group) {

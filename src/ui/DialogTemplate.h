@@ -19,6 +19,7 @@ struct ControlDef {
     bool readOnly = false;
     bool noWrap = false;  // a memo that keeps its lines whole (a table of text)
     bool newRow = false;  // a button that starts a new row of buttons
+    bool beside = false;  // a grid that stands at the right of the grid before it
     int points = 0;       // font size; 0: the dialog's
     int page = 0;  // tab page (1..) the control lies on; 0: outside the pages
     int group = 0;  // titled group (1..) the control lies in; 0: none
