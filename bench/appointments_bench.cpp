@@ -186,10 +186,12 @@ void BM_HistoryEveryFilterAndSort(benchmark::State& state) {
 }
 
 void BM_HostListEveryFilterAndSort(benchmark::State& state) {
+    // H8 hosts appointments of unit 01 (host i % 40, unit i % 2).
     std::vector<std::pair<QString, QString>> views;
     for (const char* tag : {"ENC_CITA3", "ENC_CITA17"})
         for (int s = 0; s <= 4; ++s)
-            views.emplace_back(QString::fromLatin1(tag), kUnits[0] + QString::number(s) + PADR(QStringLiteral("H7"), 15));
+            views.emplace_back(QString::fromLatin1(tag),
+                               kUnits[0] + QString::number(s) + PADR(QStringLiteral("H8"), 15));
     listLoop(state, views);
 }
 
