@@ -8,11 +8,12 @@
 
 #include "AllTables.h"
 #include "Appointments.h"
+#include "BenchInstallation.h"
 #include "Browse.h"
 #include "ChangeLog.h"
+#include "CountingEngine.h"
 #include "Installation.h"
 #include "RatioReporter.h"
-#include "SqliteEngine.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WDBTABLE.h"
@@ -35,56 +36,12 @@ constexpr int kLookups = 10'000;
 QString g_home;
 const QString kUnits[] = {PADR(QStringLiteral("01"), 15), PADR(QStringLiteral("02"), 15)};
 
-// Counts the rows the engine hands to the table layer.
-class CountingTable : public EngineTable {
-public:
-    CountingTable(std::shared_ptr<EngineTable> t, long long& n) : t_(std::move(t)), n_(n) {}
-    const TableDef& def() const override { return t_->def(); }
-    void fetch(const FetchRequest& r, std::vector<FetchedRow>& out) override {
-        t_->fetch(r, out);
-        n_ += static_cast<long long>(out.size());
-    }
-    bool read(long long recno, Row& out) override {
-        ++n_;
-        return t_->read(recno, out);
-    }
-    long long appendRow(const Row& row) override { return t_->appendRow(row); }
-    void write(const Row& row) override { t_->write(row); }
-    void setDeleted(long long recno, bool d) override { t_->setDeleted(recno, d); }
-    long long lastRec() override { return t_->lastRec(); }
-    long long recCount() override { return t_->recCount(); }
-    bool tryLockRecord(long long r) override { return t_->tryLockRecord(r); }
-    void unlockRecord(long long r) override { t_->unlockRecord(r); }
-    void unlockAll() override { t_->unlockAll(); }
-    bool tryLockFile() override { return t_->tryLockFile(); }
-    bool holdsRecord(long long r) const override { return t_->holdsRecord(r); }
-    bool holdsFile() const override { return t_->holdsFile(); }
-    bool exclusive() const override { return t_->exclusive(); }
-    void pack(const std::function<void(double)>& p) override { t_->pack(p); }
-    void zap() override { t_->zap(); }
-    unsigned long long generation() const override { return t_->generation(); }
-
-private:
-    std::shared_ptr<EngineTable> t_;
-    long long& n_;
-};
-
-class CountingEngine : public SqliteEngine {
-public:
-    using SqliteEngine::SqliteEngine;
-    std::shared_ptr<EngineTable> open(const QString& loc, const QString& name, OpenMode m) override {
-        return std::make_shared<CountingTable>(SqliteEngine::open(loc, name, m), rows);
-    }
-    long long rows = 0;
-};
-
 std::unique_ptr<DataSession> g_session;
 CountingEngine* g_counter = nullptr;
 
 QString leadNo(long long i) { return QStringLiteral("L%1").arg(i, 9, 10, QChar(u'0')); }
 
 void load() {
-    Installation::createTables(*g_session, declareAllTables());
     std::fprintf(stderr, "Creando %lld citas de %lld leads...\n", g_citas, g_leads);
     TableRef cita(nullptr, "ENC_CITA");
     Transaction tx;
@@ -118,20 +75,11 @@ void load() {
 }
 
 sqlite3* raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        sqlite3_open_v2(QDir(g_home).filePath("BASES/kovario.db").toUtf8().constData(), &d, SQLITE_OPEN_READONLY,
-                        nullptr);
-        return d;
-    }();
-    return db;
+    return rawDatabase(g_home);
 }
 
 std::string keyColumn(const char* tag) {
-    const auto& tags = declareAllTables().find(QStringLiteral("ENC_CITA"))->tags();
-    for (std::size_t i = 0; i < tags.size(); ++i)
-        if (tags[i].name == QString::fromLatin1(tag)) return "_k" + std::to_string(i);
-    return "_k0";
+    return kovario::keyColumn("ENC_CITA", tag);
 }
 
 std::vector<QString> randomLeads() {
@@ -238,10 +186,12 @@ void BM_HistoryEveryFilterAndSort(benchmark::State& state) {
 }
 
 void BM_HostListEveryFilterAndSort(benchmark::State& state) {
+    // H8 hosts appointments of unit 01 (host i % 40, unit i % 2).
     std::vector<std::pair<QString, QString>> views;
     for (const char* tag : {"ENC_CITA3", "ENC_CITA17"})
         for (int s = 0; s <= 4; ++s)
-            views.emplace_back(QString::fromLatin1(tag), kUnits[0] + QString::number(s) + PADR(QStringLiteral("H7"), 15));
+            views.emplace_back(QString::fromLatin1(tag),
+                               kUnits[0] + QString::number(s) + PADR(QStringLiteral("H8"), 15));
     listLoop(state, views);
 }
 
@@ -255,21 +205,11 @@ BENCHMARK(BM_HistoryEveryFilterAndSort)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_HostListEveryFilterAndSort)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith("--home=")) g_home = a.mid(7);
-        if (a.startsWith("--citas=")) g_citas = a.mid(8).toLongLong();
-        if (a.startsWith("--leads=")) g_leads = a.mid(8).toLongLong();
-    }
-    if (g_home.isEmpty())
-        g_home = QDir::temp().filePath(QStringLiteral("kovario-bench-citas-%1-%2").arg(g_citas).arg(g_leads));
-    QDir().mkpath(g_home);
-    {
-        auto session = Installation::open(g_home);
-        g_session = std::move(session);
-        if (!g_session->engine().tableExists("BASES", "ENC_CITA")) load();
-        g_session.reset();
-    }
+    g_citas = benchArgument(argc, argv, "citas", QString::number(g_citas)).toLongLong();
+    g_leads = benchArgument(argc, argv, "leads", QString::number(g_leads)).toLongLong();
+    g_home = benchHome(argc, argv,
+                       QStringLiteral("kovario-bench-citas-%1-%2").arg(g_citas).arg(g_leads));
+    openBenchInstallation(g_home, QStringLiteral("ENC_CITA"), load);
     auto engine = std::make_unique<CountingEngine>(g_home);
     g_counter = engine.get();
     g_session = std::make_unique<DataSession>(g_home, std::move(engine));

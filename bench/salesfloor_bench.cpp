@@ -6,8 +6,7 @@
 // the same save without it).
 // Usage: bench_salesfloor [--leads=N] [--home=DIR]
 
-#include "AllTables.h"
-#include "Installation.h"
+#include "BenchInstallation.h"
 #include "Leads.h"
 #include "RatioReporter.h"
 #include "TableLayer.h"
@@ -45,7 +44,6 @@ QString surname(long long i) {
 QString name(long long i) { return QString::fromLatin1(kNames[(i / 7) % 20]); }
 
 void load() {
-    Installation::createTables(*g_session, declareAllTables());
     std::fprintf(stderr, "Creando %lld leads y su diccionario...\n", g_leads);
     TableRef lead(nullptr, "ENC_LEAD");
     TableRef dict(nullptr, "TXT_SRCH");
@@ -77,20 +75,7 @@ void load() {
 }
 
 sqlite3* raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        sqlite3_open_v2(QDir(g_session->home()).filePath("BASES/kovario.db").toUtf8().constData(), &d,
-                        SQLITE_OPEN_READONLY, nullptr);
-        return d;
-    }();
-    return db;
-}
-
-std::string keyColumn(const char* table, const char* tag) {
-    const auto& tags = declareAllTables().find(QString::fromLatin1(table))->tags();
-    for (std::size_t i = 0; i < tags.size(); ++i)
-        if (tags[i].name == QString::fromLatin1(tag)) return "_k" + std::to_string(i);
-    return "_k0";
+    return rawDatabase(g_session->home());
 }
 
 // What the registration screen does for one search: the hits, then each lead.
@@ -189,15 +174,10 @@ BENCHMARK(BM_SaveWithoutDictionary)->Unit(benchmark::kMillisecond)->Iterations(2
 BENCHMARK(BM_SaveWithDictionary)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv) {
-    QString home;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith("--home=")) home = a.mid(7);
-        if (a.startsWith("--leads=")) g_leads = a.mid(8).toLongLong();
-    }
-    if (home.isEmpty()) home = QDir::temp().filePath(QStringLiteral("kovario-bench-leads-%1").arg(g_leads));
-    g_session = Installation::open(home);
-    if (!g_session->engine().tableExists("BASES", "ENC_LEAD")) load();
+    g_leads = benchArgument(argc, argv, "leads", QString::number(g_leads)).toLongLong();
+    g_session = openBenchInstallation(
+        benchHome(argc, argv, QStringLiteral("kovario-bench-leads-%1").arg(g_leads)),
+        QStringLiteral("ENC_LEAD"), load);
     {
         TableRef cfg(nullptr, "F_TXT_S");
         if (cfg->Eof()) configureDefaultWordSearch();

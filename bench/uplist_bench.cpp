@@ -5,8 +5,7 @@
 // room, most concluded; about one in fifty cancelled.
 // Usage: bench_uplist [--citas=N] [--home=DIR]
 
-#include "AllTables.h"
-#include "Installation.h"
+#include "BenchInstallation.h"
 #include "RatioReporter.h"
 #include "TableLayer.h"
 #include "Text.h"
@@ -34,7 +33,6 @@ QString liner(int i) {
 }
 
 void load() {
-    Installation::createTables(*g_session, declareAllTables());
     std::fprintf(stderr, "Creando %lld citas...\n", g_citas);
     {
         Transaction tx(0, 2, true);
@@ -79,20 +77,7 @@ void load() {
 }
 
 sqlite3* raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        sqlite3_open_v2(QDir(g_session->home()).filePath("BASES/kovario.db").toUtf8().constData(),
-                        &d, SQLITE_OPEN_READONLY, nullptr);
-        return d;
-    }();
-    return db;
-}
-
-std::string keyColumn(const char* table, const char* tag) {
-    const auto& tags = declareAllTables().find(QString::fromLatin1(table))->tags();
-    for (std::size_t i = 0; i < tags.size(); ++i)
-        if (tags[i].name == QString::fromLatin1(tag)) return "_k" + std::to_string(i);
-    return "_k0";
+    return rawDatabase(g_session->home());
 }
 
 QStringList layerPicker() {
@@ -158,16 +143,10 @@ BENCHMARK(BM_RawPicker)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_LayerPicker)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv) {
-    QString home;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith("--home=")) home = a.mid(7);
-        if (a.startsWith("--citas=")) g_citas = a.mid(8).toLongLong();
-    }
-    if (home.isEmpty())
-        home = QDir::temp().filePath(QStringLiteral("kovario-bench-uplist-%1").arg(g_citas));
-    g_session = Installation::open(home);
-    if (!g_session->engine().tableExists("BASES", "ENC_CITA")) load();
+    g_citas = benchArgument(argc, argv, "citas", QString::number(g_citas)).toLongLong();
+    g_session = openBenchInstallation(
+        benchHome(argc, argv, QStringLiteral("kovario-bench-uplist-%1").arg(g_citas)),
+        QStringLiteral("ENC_CITA"), load);
     g_expected = layerPicker();
     int busy = 0;
     for (const QString& r : g_expected) busy += r.endsWith(u'1');

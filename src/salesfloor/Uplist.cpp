@@ -94,18 +94,20 @@ std::set<QString> busyStaff(UplistKind kind, const QString& negocio) {
     const UplistTraits& tr = uplistTraits(kind);
     const QString unit = unitKey(negocio);
     std::set<QString> busy;
-    // Per slot tag, the keys from in tour ("1" + "0") to in the room ("2" +
-    // "0"): the cancelled tours between them are left out by ANULA.
+    // Per slot tag, the valid tours in tour ("1" + "0") and in the room ("2"
+    // + "0") that name someone: the keys from the first code after a blank
+    // one ("!") on, so that neither cancelled tours nor empty slots are read.
     for (int slot = 0; slot < 2; ++slot)
-        SetRead(QStringLiteral("ENC_CITA"), tr.slotTags[size_t(slot)])
-            .scope(unit + QStringLiteral("10"), unit + QStringLiteral("20"))
-            .where(QStringLiteral("ANULA"), SetOp::Eq, Value(0))
-            .fields({tr.slotFields[size_t(slot)]})
-            .forEach([&](const SetRow& r) {
-                const QString code = r.Str(0).trimmed();
-                if (!code.isEmpty()) busy.insert(code);
-                return true;
-            });
+        for (const char* state : {"10", "20"}) {
+            const QString prefix = unit + QLatin1String(state);
+            SetRead(QStringLiteral("ENC_CITA"), tr.slotTags[size_t(slot)])
+                .scope(prefix + u'!', prefix)
+                .fields({tr.slotFields[size_t(slot)]})
+                .forEach([&](const SetRow& r) {
+                    busy.insert(r.Str(0).trimmed());
+                    return true;
+                });
+        }
     return busy;
 }
 

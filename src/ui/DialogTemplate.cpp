@@ -172,6 +172,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const QString& name, const QSt
         if (c.id != -1 && t.control(c.id)) return fail(QStringLiteral("id repetido: %1").arg(c.id));
         if (c.id == -1 && c.kind != ControlDef::Kind::Label)
             return fail(QStringLiteral("falta el id del control"));
+        if (c.beside && c.kind != ControlDef::Kind::Grid)
+            return fail(QStringLiteral("beside solo vale para una grilla"));
         t.controls.push_back(c);
     }
     if (group) {

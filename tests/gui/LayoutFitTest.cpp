@@ -247,6 +247,30 @@ TEST_F(LayoutFit, AGroupTitlesItsFieldsAndAnUnclosedOneIsRefused) {
     EXPECT_NE(box->findChild<QWidget*>("500"), nullptr);
 }
 
+TEST_F(LayoutFit, BesideIsOnlyForGridsAndTheUplistQueryTitlesItsRightGridFromAbove) {
+    QString why;
+    EXPECT_FALSE(parseDialogTemplate("G", "caption \"G\"\nedit 500 beside\n", &why).has_value());
+    EXPECT_EQ(why, QString::fromUtf8("G.dlg, línea 2: beside solo vale para una grilla"));
+    auto t = loadDialogTemplate(QStringLiteral("VER_LIN"));
+    ASSERT_TRUE(t.has_value());
+    NoOp handler;
+    auto form = fe.openWindow(*t, handler);
+    QApplication::processEvents();
+    QWidget* sub = lastSub(fe.mdiArea());
+    auto* members = sub->findChild<QWidget*>(QStringLiteral("700"));
+    auto* attended = sub->findChild<QWidget*>(QStringLiteral("701"));
+    auto* title = sub->findChild<QWidget*>(QStringLiteral("702"));
+    ASSERT_TRUE(members && attended && title);
+    const QRect m(members->mapTo(sub, QPoint(0, 0)), members->size());
+    const QRect a(attended->mapTo(sub, QPoint(0, 0)), attended->size());
+    const QRect l(title->mapTo(sub, QPoint(0, 0)), title->size());
+    EXPECT_GE(a.left(), m.right());  // at its right, side by side
+    EXPECT_LT(a.top(), m.bottom());
+    EXPECT_LE(l.bottom(), a.top());  // titled from above
+    EXPECT_GE(l.left(), m.right());
+    form->close(IDCANCEL);
+}
+
 // A screen over a real template that gives its legend colours and fills a
 // text panel, as the contract list and the weeks inventory do.
 class LegendScreen : public WDIAG {

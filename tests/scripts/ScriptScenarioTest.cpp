@@ -29,9 +29,11 @@
 #include "Script.h"
 #include "ScriptPrinting.h"
 #include "ServicesScreens.h"
+#include "Session.h"
 #include "Setup.h"
 #include "ShellScreens.h"
 #include "ShellScript.h"
+#include "StaffPicker.h"
 #include "TableLayer.h"
 #include "TestInstallation.h"
 #include "Text.h"
@@ -126,6 +128,26 @@ void registerEveryScreen() {
     registerPrintingScreens();
 }
 
+// "pick liners|closers EXCLUDED SLOT HISTORIC" opens the liner or closer
+// picker of the session's unit as a caller's "Seleccionar" button does ("-"
+// excludes nobody; HISTORIC 0 or 1) and prints its answer, "ELEGIDO code
+// slot" or "NINGUNO": no menu option opens a picker by itself.
+struct PickCommand {
+    explicit PickCommand(std::function<void(const QString&)> print) {
+        ScriptRunner::registerCommand(
+            QStringLiteral("pick"),
+            {4, 4, [print](ScriptRunner&, const QStringList& w) {
+                 const auto kind = w[1] == u"closers" ? UplistKind::Closers : UplistKind::Liners;
+                 const QStringList excluded{w[2] == u"-" ? QString() : w[2]};
+                 const auto c = SEL_STAFF(kind, Session::current().XU_COMP, excluded, w[3].toInt(),
+                                          w[4] == u"1");
+                 print(c ? QStringLiteral("ELEGIDO %1 %2").arg(c->code.trimmed()).arg(c->slot)
+                         : QStringLiteral("NINGUNO"));
+             }});
+    }
+    ~PickCommand() { ScriptRunner::unregisterCommand(QStringLiteral("pick")); }
+};
+
 template <class FE>
 QStringList runScenario(const std::string& engine, const QString& name, int* errors) {
     Session::current().reset();
@@ -149,6 +171,7 @@ QStringList runScenario(const std::string& engine, const QString& name, int* err
         };
         {
             ScriptPrinting printing(print);
+            PickCommand pick(print);
             ShellApp shell;
             shell.prepare();
             ScriptRunner runner(readText(QDir(scriptsDir()).filePath(name + ".kvs")).split(u'\n'),

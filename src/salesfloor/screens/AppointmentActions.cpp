@@ -4,6 +4,7 @@
 #include "FieldAids.h"
 #include "FrontEnd.h"
 #include "SalesFloorLinks.h"
+#include "StaffPicker.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WDBTABLE.h"
@@ -11,6 +12,9 @@
 namespace kovario {
 
 namespace {
+
+// The slots of ASIG_SA3 / ASIG_SA4: code, name, "Seleccionar", "Quitar" (slot 1; slot 2 is + 1).
+constexpr int kStaffCode = 601, kStaffName = 611, kStaffPick = 621, kStaffClear = 631;
 
 QString unitKey(const QString& negocio) {
     return PADR(negocio, 15);
@@ -55,6 +59,36 @@ std::optional<QString> askReason(const QString& dialog, const std::function<void
         return 0;
     });
     return reason;
+}
+
+// The road of the operations that end an appointment with a reason
+// (cancellation, no-show): the appointment found, `refusalOf` it shown when
+// there is one, `question` (when given) answered Yes, the reason typed in
+// `dialog` (`fill` shows the appointment there), then `apply` with the
+// reason, which checks again under the record's lock (another workstation
+// may have changed it meanwhile) and returns its refusal, empty when done.
+bool endWithReason(const QString& negocio, const QString& numero,
+                   const std::function<QString(WDBTABLE*)>& refusalOf, const QString& question,
+                   const QString& dialog, const std::function<void(Form&, WDBTABLE&)>& fill,
+                   const std::function<QString(const QString&)>& apply) {
+    TableRef t = find(negocio, numero);
+    if (!t) return false;
+    if (const QString refusal = refusalOf(t.get()); !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    if (!question.isEmpty() &&
+        MESSAGE_BOX(question, QStringLiteral("Atención"), MB_QUESTION_YESNO) != IDYES)
+        return false;
+    std::function<void(Form&)> show;
+    if (fill) show = [&](Form& f) { fill(f, *t.get()); };
+    const auto reason = askReason(dialog, show);
+    if (!reason) return false;
+    if (const QString refusal = apply(*reason); !refusal.isEmpty()) {
+        error(refusal);
+        return false;
+    }
+    return true;
 }
 
 void showData(const QString& dialog, const QString& fecha, const QString& hora,
@@ -130,47 +164,58 @@ bool ASSIGN_APPOINTMENT_STAFF(const QString& negocio, const QString& numero, boo
               u'\n' + where);
         return false;
     }
-    const QString table = liners ? QStringLiteral("LINER_TS") : QStringLiteral("CLOSR_TS");
-    const QString first =
-        t->Str(liners ? QStringLiteral("COD_LINER") : QStringLiteral("COD_CLOSE"));
-    const QString second =
-        t->Str(liners ? QStringLiteral("COD_LINER2") : QStringLiteral("COD_CLOSE2"));
+    // A concluded tour's staff are chosen in the historic picker: every liner
+    // (closer) of the unit, less the one in the other slot.
+    const UplistKind kind = liners ? UplistKind::Liners : UplistKind::Closers;
+    const UplistTraits& tr = uplistTraits(kind);
+    QString codes[2] = {t->Str(tr.slotFields[0]).trimmed(), t->Str(tr.slotFields[1]).trimmed()};
+    TableRef staff(nullptr, tr.staff, tr.staff);
+    auto nameOf = [&](const QString& code) {
+        return !code.isEmpty() && staff && staff->Seek(unitKey(negocio) + PADR(code, 15))
+                   ? staff->Str(tr.nameField)
+                   : QString();
+    };
     bool saved = false;
-    std::unique_ptr<CCOMBOBOX> boxes[2];
     DIALOG_BOX(liners ? QStringLiteral("ASIG_SA3") : QStringLiteral("ASIG_SA4"),
                [&](Form& f, int msg, int id, int) -> int {
+                   auto show = [&](int slot) {
+                       f.setText(kStaffCode + slot, codes[slot]);
+                       f.setText(kStaffName + slot, nameOf(codes[slot]));
+                   };
                    if (msg == WM_INITDIALOG) {
                        f.setText(501, t->Str(QStringLiteral("NUMERO")));
                        f.setText(502, t->Str(QStringLiteral("NOMBRE_C")));
-                       TableRef staff(nullptr, table, table);
-                       staff->SetScope(unitKey(negocio));
-                       const QString nameField =
-                           liners ? QStringLiteral("DESCRIP") : QStringLiteral("NOMBRE");
-                       for (int i = 0; i < 2; ++i) {
-                           boxes[i] = std::make_unique<CCOMBOBOX>(f, 601 + i);
-                           boxes[i]->Add(QString(), QString());  // the slot emptied
-                           for (staff->GoTop(); !staff->Eof(); staff->Skip())
-                               boxes[i]->Add(staff->Str(QStringLiteral("CODIGO")) +
-                                                 QStringLiteral(" - ") + staff->Str(nameField),
-                                             staff->Str(QStringLiteral("CODIGO")));
-                           boxes[i]->SeekCargo(i == 0 ? first : second);
-                       }
+                       show(0);
+                       show(1);
                        return 1;
                    }
                    if (msg != WM_COMMAND) return 0;
+                   if (id == kStaffPick || id == kStaffPick + 1) {
+                       const int slot = id - kStaffPick;
+                       if (const auto c =
+                               SEL_STAFF(kind, negocio, {codes[1 - slot]}, slot + 1, true)) {
+                           codes[c->slot - 1] = c->code.trimmed();
+                           show(c->slot - 1);
+                       }
+                       return 1;
+                   }
+                   if (id == kStaffClear || id == kStaffClear + 1) {
+                       codes[id - kStaffClear].clear();
+                       show(id - kStaffClear);
+                       return 1;
+                   }
                    if (id == IDCANCEL) {
                        EndDialog(f, id);
                        return 1;
                    }
                    if (id != IDOK) return 0;
-                   const QString a = boxes[0]->CurCargo().value_or(Value()).toText().trimmed();
-                   const QString b = boxes[1]->CurCargo().value_or(Value()).toText().trimmed();
-                   if (a.isEmpty() && b.isEmpty()) {
+                   if (codes[0].isEmpty() && codes[1].isEmpty()) {
                        error(liners ? QStringLiteral("Falta seleccionar al menos un liner")
                                     : QStringLiteral("Falta seleccionar al menos un closer"));
                        return 1;
                    }
-                   saved = saveAppointmentStaff(nullptr, negocio, numero, liners, a, b);
+                   saved =
+                       saveAppointmentStaff(nullptr, negocio, numero, liners, codes[0], codes[1]);
                    if (saved) EndDialog(f, IDOK);
                    return 1;
                });
@@ -178,29 +223,17 @@ bool ASSIGN_APPOINTMENT_STAFF(const QString& negocio, const QString& numero, boo
 }
 
 bool CANCEL_APPOINTMENT(const QString& negocio, const QString& numero) {
-    TableRef t = find(negocio, numero);
-    if (!t) return false;
-    if (const QString refusal = cancelRefusal(t.get()); !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    const auto reason = askReason(QStringLiteral("ANU_CITA"), [&](Form& f) {
-        f.setText(501, t->Str(QStringLiteral("NUMERO")));
-        f.setText(502, t->Str(QStringLiteral("COD_LEAD")));
-        f.setText(503, dateText(t->Date(QStringLiteral("FEC_TOUR"))));
-        f.setText(504, t->Str(QStringLiteral("HORA_TOUR")));
-        f.setText(505, roomName(negocio, t->Str(QStringLiteral("OFIC_TOUR"))));
-        f.setText(506, t->Str(QStringLiteral("NOMBRE_C")));
-    });
-    if (!reason) return false;
-    // The checks are made again under the lock: another workstation may have
-    // cancelled it or given it a contract meanwhile.
-    if (const QString refusal = cancelAppointment(nullptr, negocio, numero, *reason);
-        !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    return true;
+    return endWithReason(
+        negocio, numero, cancelRefusal, QString(), QStringLiteral("ANU_CITA"),
+        [&](Form& f, WDBTABLE& t) {
+            f.setText(501, t.Str(QStringLiteral("NUMERO")));
+            f.setText(502, t.Str(QStringLiteral("COD_LEAD")));
+            f.setText(503, dateText(t.Date(QStringLiteral("FEC_TOUR"))));
+            f.setText(504, t.Str(QStringLiteral("HORA_TOUR")));
+            f.setText(505, roomName(negocio, t.Str(QStringLiteral("OFIC_TOUR"))));
+            f.setText(506, t.Str(QStringLiteral("NOMBRE_C")));
+        },
+        [&](const QString& reason) { return cancelAppointment(nullptr, negocio, numero, reason); });
 }
 
 void SHOW_CANCELLATION_DATA(const QString& negocio, const QString& numero) {
@@ -217,23 +250,10 @@ void SHOW_CANCELLATION_DATA(const QString& negocio, const QString& numero) {
 }
 
 bool NO_SHOW_APPOINTMENT(const QString& negocio, const QString& numero) {
-    TableRef t = find(negocio, numero);
-    if (!t) return false;
-    if (const QString refusal = noShowRefusal(t.get()); !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    if (MESSAGE_BOX(QStringLiteral("¿Desea pasar a no Show la Cita?"), QStringLiteral("Atención"),
-                    MB_QUESTION_YESNO) != IDYES)
-        return false;
-    const auto reason = askReason(QStringLiteral("DIS_SAL3"), {});
-    if (!reason) return false;
-    if (const QString refusal = noShowAppointment(nullptr, negocio, numero, *reason);
-        !refusal.isEmpty()) {
-        error(refusal);
-        return false;
-    }
-    return true;
+    return endWithReason(
+        negocio, numero, noShowRefusal, QStringLiteral("¿Desea pasar a no Show la Cita?"),
+        QStringLiteral("DIS_SAL3"), {},
+        [&](const QString& reason) { return noShowAppointment(nullptr, negocio, numero, reason); });
 }
 
 void SHOW_WITHDRAWAL_DATA(const QString& negocio, const QString& numero) {

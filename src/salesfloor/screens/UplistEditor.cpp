@@ -1,12 +1,12 @@
 #include "UplistEditor.h"
 
+#include "Browse.h"
 #include "FrontEnd.h"
+#include "ScreenHelpers.h"
 #include "SharedEdit.h"
 #include "TableLayer.h"
 #include "Text.h"
 #include "WDBTABLE.h"
-
-#include <memory>
 
 namespace kovario {
 
@@ -79,40 +79,24 @@ std::optional<UplistMember> CHOOSE_ACTIVE_MEMBER(UplistKind kind, const QString&
     const QString byCode = tr.staff + u'2', byName = tr.staff + u'3';
     TableRef staff(&tr, tr.staff, byCode);
     if (!staff) return std::nullopt;
-    std::unique_ptr<Browse> grid;
     std::optional<UplistMember> chosen;
     const QString dialog =
         kind == UplistKind::Liners ? QStringLiteral("CREA_L1A") : QStringLiteral("CREA_L2A");
-    DIALOG_BOX(dialog, [&](Form& f, int msg, int id, int) -> int {
-        if (msg == WM_INITDIALOG) {
-            grid = std::make_unique<Browse>(staff.get());
-            grid->attach(&f, 700);
-            grid->AGREGARCOL(QStringLiteral("Código"), QStringLiteral("CODIGO"), QString(15, u'!'));
-            grid->AGREGARCOL(QStringLiteral("Nombre"), tr.nameField, QString(40, u'X'));
+    GRID_CHOICE_DIALOG(
+        dialog, staff.get(),
+        [&](Browse& grid) {
+            grid.AGREGARCOL(QStringLiteral("Código"), QStringLiteral("CODIGO"), QString(15, u'!'));
+            grid.AGREGARCOL(QStringLiteral("Nombre"), tr.nameField, QString(40, u'X'));
             BrowseOptions o;
             o.sortable = {{1, byCode}, {2, byName}};
             o.scopeLow = PADR(negocio.trimmed(), 15) + u'1';
             o.noMarks = true;
-            grid->BROWMARKS(o);
-            return 1;
-        }
-        if (msg != WM_COMMAND) return 0;
-        // Enter or a double click on a row answers it too.
-        if (id == IDOK || id == 700) {
-            if (!grid->syncTable() || staff->Eof()) return 1;
-            chosen = UplistMember{staff->Str(QStringLiteral("CODIGO")), staff->Str(tr.nameField),
-                                  true, true, false};
-            grid->CLOSEBROWSE();
-            EndDialog(f, IDOK);
-            return 1;
-        }
-        if (id == IDCANCEL) {
-            grid->CLOSEBROWSE();
-            EndDialog(f, IDCANCEL);
-            return 1;
-        }
-        return 0;
-    });
+            grid.BROWMARKS(o);
+        },
+        [&](const WDBTABLE& row) {
+            chosen = UplistMember{row.Str(QStringLiteral("CODIGO")), row.Str(tr.nameField), true,
+                                  true, false};
+        });
     return chosen;
 }
 

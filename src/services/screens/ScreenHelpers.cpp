@@ -1,9 +1,12 @@
 #include "ScreenHelpers.h"
 
+#include "Browse.h"
 #include "Form.h"
 #include "FrontEnd.h"
 #include "Picture.h"
 #include "WDBTABLE.h"
+
+#include <memory>
 
 namespace kovario {
 
@@ -57,6 +60,39 @@ int OK_CANCEL_DIALOG(const QString& dialogName, const std::function<void(Form&)>
         if (accept(f)) EndDialog(f, IDOK);
         return 1;
     });
+}
+
+bool GRID_CHOICE_DIALOG(const QString& dialogName, WDBTABLE* table,
+                        const std::function<void(Browse&)>& setup,
+                        const std::function<void(const WDBTABLE&)>& take) {
+    constexpr int kGrid = 700;
+    std::unique_ptr<Browse> grid;
+    bool taken = false;
+    DIALOG_BOX(dialogName, [&](Form& f, int msg, int id, int) -> int {
+        if (msg == WM_INITDIALOG) {
+            grid = std::make_unique<Browse>(table);
+            grid->attach(&f, kGrid);
+            setup(*grid);
+            return 1;
+        }
+        if (msg != WM_COMMAND) return 0;
+        // The grid's own command is Enter or a double click on a row.
+        if (id == IDOK || id == kGrid) {
+            if (!grid->syncTable() || table->Eof()) return 1;
+            take(*table);
+            taken = true;
+            grid->CLOSEBROWSE();
+            EndDialog(f, IDOK);
+            return 1;
+        }
+        if (id == IDCANCEL) {
+            grid->CLOSEBROWSE();
+            EndDialog(f, IDCANCEL);
+            return 1;
+        }
+        return 0;
+    });
+    return taken;
 }
 
 }  // namespace kovario

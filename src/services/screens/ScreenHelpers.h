@@ -12,6 +12,7 @@
 
 namespace kovario {
 
+class Browse;
 class Form;
 class WDBTABLE;
 
@@ -33,5 +34,13 @@ bool textsFit(const WDBTABLE* t, const Form& f, std::initializer_list<std::pair<
 // or IDCANCEL.
 int OK_CANCEL_DIALOG(const QString& dialogName, const std::function<void(Form&)>& init,
                      const std::function<bool(Form&)>& accept);
+// A dialog that chooses one row of `table` in its grid 700: `setup` gives the
+// grid its columns and options as it opens; Enter, a double click or
+// "Aceptar" (IDOK) hands the current row to `take` and closes the dialog (on
+// an empty grid they do nothing); "Cancelar" (IDCANCEL) closes it without an
+// answer. True when a row was taken.
+bool GRID_CHOICE_DIALOG(const QString& dialogName, WDBTABLE* table,
+                        const std::function<void(Browse&)>& setup,
+                        const std::function<void(const WDBTABLE&)>& take);
 
 }  // namespace kovario
