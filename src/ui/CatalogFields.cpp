@@ -126,6 +126,14 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
             o->grid->refresh();
             break;
         }
+        case K::CheckList: {
+            const QString stored = row ? row->Str(c.field) : QString();
+            for (int i = 0; i < int(c.choices.size()); ++i) {
+                f.setText(c.id + i, c.choices[i]);
+                f.setChecked(c.id + i, stored.contains(QStringLiteral("[%1]").arg(i)));
+            }
+            break;
+        }
         }
         open_.push_back(std::move(o));
     }
@@ -197,9 +205,41 @@ bool CatalogEditorFields::take(const Form& f, const WDBTABLE& table, const QStri
             values_.emplace_back(c.field, Value(list));
             break;
         }
+        case K::CheckList: {
+            QString list;
+            for (int i = 0; i < int(c.choices.size()); ++i)
+                if (f.isChecked(c.id + i)) list += QStringLiteral("[%1]").arg(i);
+            values_.emplace_back(c.field, Value(list));
+            break;
+        }
         }
     }
     return true;
+}
+
+bool CatalogEditorFields::command(Form& f, int id) {
+    (void)f;
+    for (size_t i = 0; i < row_.fields.size() && i < open_.size(); ++i) {
+        const CatalogField& c = row_.fields[i];
+        if (c.kind == K::Lookup && c.pick && id == c.id && open_[i]->combo) {
+            CCOMBOBOX& combo = *open_[i]->combo;
+            const auto cargo = combo.CurCargo();
+            if (cargo && !cargo->toText().trimmed().isEmpty()) return false;
+            if (const auto code = c.pick(unit_)) combo.SeekCargo(Value(*code));
+            return true;
+        }
+        Browse* grid = open_[i]->grid.get();
+        if (c.kind != K::CodeList || !grid || (id != c.allId && id != c.clearId) || id == 0) continue;
+        grid->NUBCLEAR();
+        if (id == c.allId) {
+            TableRef walk(owner_, c.table, c.tag);
+            walk->SetScope(unit_);
+            for (walk->GoTop(); !walk->Eof(); walk->Skip()) grid->NUBLOAD(walk->RecNo());
+        }
+        grid->repaint();
+        return true;
+    }
+    return false;
 }
 
 void CatalogEditorFields::write(WDBTABLE& table) const {

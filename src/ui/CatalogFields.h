@@ -28,6 +28,8 @@ public:
     // (after a refusal) when one is bad. `code` is the code being saved (a
     // row may name itself where a code of its own catalogue is asked).
     bool take(const Form& f, const WDBTABLE& table, const QString& code);
+    // A button of a field (a list's "All" and "Clear"); true when handled.
+    bool command(Form& f, int id);
     // Writes the values kept by take() into the locked record.
     void write(WDBTABLE& table) const;
 
