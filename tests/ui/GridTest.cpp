@@ -325,7 +325,7 @@ TEST_F(CellEditFixture, TypedValuesGoThroughTheScreensCheckAndTheCursorMovesAsIt
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(p.last().contains(QStringLiteral("no es editable"))) << p.join(u'\n').toStdString();
     EXPECT_EQ(s->oB->currentColumn(), 1);
-    EXPECT_EQ(rowsOf("T_CELDA", {"LINEA", "VALOR"}), (QStringList{"1|5", "2|9", "3|0"}));
+    EXPECT_EQ(rowsOf("T_CELDA", {"LINEA", "VALOR"}), (QStringList{"1|5.00", "2|9.00", "3|0.00"}));
 }
 
 TEST_F(CellEditFixture, DeleteAndInsertAreTheScreens) {
