@@ -298,18 +298,58 @@ Decimal CommissionEngine::rate(const QString& destino, const QString& fuente, co
     return r;
 }
 
-void CommissionEngine::monthlyTotals(const QDate& d1, const QDate& d2, const QString& activating) {
-    totals_.clear();
-    if (!d1.isValid() || !d2.isValid() || d1 > d2) return;
-    std::vector<SaleAppointment> sales;
+std::vector<SaleAppointment> CommissionEngine::sales(const QDate& d1, const QDate& d2) const {
+    std::vector<SaleAppointment> out;
+    if (!d1.isValid() || !d2.isValid() || d1 > d2) return out;
     SetRead(QStringLiteral("ENC_CITA"), QStringLiteral("ENC_CITA25"))
         .scope(unit_ + DTOS(d1), unit_ + DTOS(d2))
         .fields(kAppointmentFields)
         .forEach([&](const SetRow& r) {
-            sales.push_back(appointmentOf(r));
+            out.push_back(appointmentOf(r));
             return true;
         });
-    for (const SaleAppointment& a : sales) {
+    return out;
+}
+
+std::vector<PayableSale> CommissionEngine::payableContracts(const SaleFilter& filter) {
+    std::vector<SaleContract> walk;
+    SetRead(QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI45"))
+        .scope(unit_ + u'0')
+        .fields(kContractFields)
+        .forEach([&](const SetRow& r) {
+            walk.push_back(contractOf(r));
+            return true;
+        });
+    std::vector<PayableSale> out;
+    for (SaleContract& c : walk) {
+        if (c.anulado != 0 || stageEarns(c.etapa) != 1) continue;
+        auto a = appointment(c.cita);
+        if (!a || !filter.salas.contains(a->sala) || !a->venta.isValid()) continue;
+        if (filter.filtrar && !within(a->venta, filter.desde, filter.hasta)) continue;
+        if (hasRows(c.codigo)) continue;
+        out.push_back({std::move(c), std::move(*a)});
+    }
+    return out;
+}
+
+void CommissionEngine::shareClosers(const SaleAppointment& a, std::array<Decimal, kRoles>& m) {
+    if (!a.has(kCloser2)) return;
+    const Decimal half = Decimal::parseOrZero(kHalf);
+    if (a.has(kCloser1) && a.has(kLiner1) && a.staff[kCloser1] == a.staff[kLiner1]) {
+        m[kLiner1] *= half;
+        m[kCloser1] *= half;
+        m[kCloser2] = m[kCloser1] + m[kLiner1];
+    } else if (a.has(kCloser1)) {
+        m[kCloser1] *= half;
+        m[kCloser2] = m[kCloser1];
+    } else {
+        m[kCloser2] = 0;
+    }
+}
+
+void CommissionEngine::monthlyTotals(const QDate& d1, const QDate& d2, const QString& activating) {
+    totals_.clear();
+    for (const SaleAppointment& a : sales(d1, d2)) {
         if (a.contrato.isEmpty()) continue;
         const auto c = contract(a.contrato);
         if (!c) continue;
@@ -440,21 +480,10 @@ bool CommissionEngine::compute(const SaleContract& c, const SaleAppointment& a, 
         m[kLiner1] = eval(kLiner1);
         m[kLiner2] = eval(kLiner2);
         m[kCloser1] = eval(kCloser1);
-        const bool share = t->sharClos2 == 1;
-        if (!share) m[kCloser2] = eval(kCloser2);
-        if (share && a.has(kCloser2)) {
-            const Decimal half = Decimal::parseOrZero(kHalf);
-            if (a.has(kCloser1) && a.has(kLiner1) && a.staff[kCloser1] == a.staff[kLiner1]) {
-                m[kLiner1] *= half;
-                m[kCloser1] *= half;
-                m[kCloser2] = m[kCloser1] + m[kLiner1];
-            } else if (a.has(kCloser1)) {
-                m[kCloser1] *= half;
-                m[kCloser2] = m[kCloser1];
-            } else {
-                m[kCloser2] = 0;
-            }
-        }
+        if (t->sharClos2 == 1)
+            shareClosers(a, m);
+        else
+            m[kCloser2] = eval(kCloser2);
         m[kOpc] = eval(kOpc);
         m[kSupervisor] = eval(kSupervisor);
         m[kHost] = eval(kHost);
@@ -547,17 +576,9 @@ std::vector<RunRow> CommissionEngine::save(const std::vector<RunRow>& rows, cons
 
 void CommissionEngine::adjust(const QDate& d1, const QDate& d2, const QSet<QString>& salas,
                               std::vector<RunRow>& run) {
-    std::vector<SaleAppointment> sales;
-    SetRead(QStringLiteral("ENC_CITA"), QStringLiteral("ENC_CITA25"))
-        .scope(unit_ + DTOS(d1), unit_ + DTOS(d2))
-        .fields(kAppointmentFields)
-        .forEach([&](const SetRow& r) {
-            sales.push_back(appointmentOf(r));
-            return true;
-        });
     const auto& roles = commissionRoles();
     TableRef det(this, QStringLiteral("DET_RCI7"), QStringLiteral("DET_RCI7"));
-    for (const SaleAppointment& a : sales) {
+    for (const SaleAppointment& a : sales(d1, d2)) {
         if (a.contrato.isEmpty() || !salas.contains(a.sala)) continue;
         const auto c = contract(a.contrato);
         if (!c || c->anulado != 0) continue;
@@ -642,36 +663,15 @@ RunResult GENERAR_COMISIONES(const QString& negocio, const RunOptions& o) {
         }
         std::vector<RunRow> run;
         e.monthlyTotals(o.ventaDesde, o.ventaHasta);
-        std::vector<SaleContract> walk;
-        SetRead(QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI45"))
-            .scope(unit + u'0')
-            .fields(kContractFields)
-            .forEach([&](const SetRow& r) {
-                walk.push_back(contractOf(r));
-                return true;
-            });
-        for (const SaleContract& c : walk) {
-            if (c.anulado != 0 || e.stageEarns(c.etapa) != 1) continue;
-            const auto a = e.appointment(c.cita);
-            if (!a || !salas.contains(a->sala) || !a->venta.isValid()) continue;
-            if (o.filtrar && !within(a->venta, o.filtroDesde, o.filtroHasta)) continue;
-            if (e.hasRows(c.codigo)) continue;
-            e.compute(c, *a, 0, run, o.fechaPago);
-            e.compute(c, *a, 1, run, o.fechaPago);
+        for (const PayableSale& p :
+             e.payableContracts({salas, o.filtrar, o.filtroDesde, o.filtroHasta})) {
+            e.compute(p.contract, p.appointment, 0, run, o.fechaPago);
+            e.compute(p.contract, p.appointment, 1, run, o.fechaPago);
         }
         if (o.ajustar) e.adjust(o.ventaDesde, o.ventaHasta, salas, run);
         if (o.spiff) {
             e.monthlyTotals(o.spiffDesde, o.spiffHasta);
-            std::vector<SaleAppointment> sales;
-            if (o.spiffDesde.isValid() && o.spiffHasta.isValid())
-                SetRead(QStringLiteral("ENC_CITA"), QStringLiteral("ENC_CITA25"))
-                    .scope(unit + DTOS(o.spiffDesde), unit + DTOS(o.spiffHasta))
-                    .fields(kAppointmentFields)
-                    .forEach([&](const SetRow& r) {
-                        sales.push_back(appointmentOf(r));
-                        return true;
-                    });
-            for (const SaleAppointment& a : sales) {
+            for (const SaleAppointment& a : e.sales(o.spiffDesde, o.spiffHasta)) {
                 if (a.contrato.isEmpty() || !salas.contains(a.sala)) continue;
                 const auto c = e.contract(a.contrato);
                 if (!c || c->anulado != 0) continue;
@@ -790,19 +790,10 @@ struct Fortnight {
             for (int role :
                  {int(kLiner1), int(kLiner2), int(kCloser1), int(kOpc), int(kSupervisor)})
                 m[size_t(role)] = eval(role);
-            if (t->sharClos2 == 0) {
+            if (t->sharClos2 == 0)
                 m[kCloser2] = eval(kCloser2);
-            } else if (a.has(kCloser2)) {
-                const Decimal half = Decimal::parseOrZero(kHalf);
-                if (a.has(kCloser1) && a.has(kLiner1) && a.staff[kCloser1] == a.staff[kLiner1]) {
-                    m[kLiner1] *= half;
-                    m[kCloser1] *= half;
-                    m[kCloser2] = m[kCloser1] + m[kLiner1];
-                } else if (a.has(kCloser1)) {
-                    m[kCloser1] *= half;
-                    m[kCloser2] = m[kCloser1];
-                }
-            }
+            else
+                CommissionEngine::shareClosers(a, m);
             for (int n = 1; n <= 8; ++n) {
                 const size_t r = size_t(kOther1 + n - 1);
                 if (!row.persona[r].isEmpty())
@@ -858,33 +849,15 @@ RunResult GENERAR_QUINCENA(const QString& negocio, const FortnightOptions& o) {
             return result;
         }
         Fortnight f{e, o, {}};
-        std::vector<SaleAppointment> sales;
-        SetRead(QStringLiteral("ENC_CITA"), QStringLiteral("ENC_CITA25"))
-            .scope(unit + DTOS(o.ventaDesde), unit + DTOS(o.ventaHasta))
-            .fields(kAppointmentFields)
-            .forEach([&](const SetRow& r) {
-                sales.push_back(appointmentOf(r));
-                return true;
-            });
+        const std::vector<SaleAppointment> sales = e.sales(o.ventaDesde, o.ventaHasta);
         f.load(sales);
         std::vector<RunRow> run;
-        std::vector<SaleContract> walk;
-        SetRead(QStringLiteral("ENC_RCI"), QStringLiteral("ENC_RCI45"))
-            .scope(unit + u'0')
-            .fields(kContractFields)
-            .forEach([&](const SetRow& r) {
-                walk.push_back(contractOf(r));
-                return true;
-            });
-        for (const SaleContract& c : walk) {
-            if (c.anulado != 0 || e.stageEarns(c.etapa) != 1) continue;
-            const auto a = e.appointment(c.cita);
-            if (!a || !salas.contains(a->sala) || !a->venta.isValid()) continue;
-            if (o.filtrar && !within(a->venta, o.filtroDesde, o.filtroHasta)) continue;
-            if (e.hasRows(c.codigo)) continue;
+        for (const PayableSale& p :
+             e.payableContracts({salas, o.filtrar, o.filtroDesde, o.filtroHasta})) {
             RunRow row;
             row.fecha = o.fechaAplicacion;
-            if (f.compute(c, *a, f.tablesFor(*a, false), row)) run.push_back(std::move(row));
+            if (f.compute(p.contract, p.appointment, f.tablesFor(p.appointment, false), row))
+                run.push_back(std::move(row));
         }
         if (o.quincena == 2) {
             const auto& roles = commissionRoles();

@@ -81,6 +81,20 @@ struct CommissionTable {
     std::array<int, kRoles> kind{};
 };
 
+// A sold contract a run pays, with its appointment.
+struct PayableSale {
+    SaleContract contract;
+    SaleAppointment appointment;
+};
+
+// Which sold contracts a run walks: those whose appointment's sales room is
+// in `salas` and, with `filtrar`, whose sale date lies in [desde, hasta].
+struct SaleFilter {
+    QSet<QString> salas;
+    bool filtrar = false;
+    QDate desde, hasta;
+};
+
 class CommissionEngine {
   public:
     // Reads the unit's parameters, commission tables and the catalogues the
@@ -121,6 +135,16 @@ class CommissionEngine {
     // computation and carries the differences into `run`.
     void adjust(const QDate& d1, const QDate& d2, const QSet<QString>& salas,
                 std::vector<RunRow>& run);
+
+    // The appointments of the unit sold in [d1, d2], in sale date order.
+    std::vector<SaleAppointment> sales(const QDate& d1, const QDate& d2) const;
+    // The contracts a run pays (COMISION 0, in ENC_RCI45 order): not
+    // cancelled, in an earning stage, with an appointment sold in a room of
+    // the filter (and in its date range), and no commission row yet.
+    std::vector<PayableSale> payableContracts(const SaleFilter& filter);
+    // E step 7: with SHAR_CLOS2 = 1 and closer 2 present, closer 1's amount
+    // (with liner 1's when the same person holds both) is split with closer 2.
+    static void shareClosers(const SaleAppointment& a, std::array<Decimal, kRoles>& m);
 
     // Whether the contract has any commission row, and of which kinds.
     bool hasRows(const QString& contrato) const;

@@ -29,6 +29,14 @@ void declareCommissionsTables(Catalogue& cat) {
         for (int k = 1; k <= kMaxRangeRows; ++k) t.c(role.field(k), kRangeRowWidth);
     t.unique("TS_COMI", "NEGOCIO+CODIGO").tag("TS_COMI2", "NEGOCIO+FUENTE+OFIC_TOUR+PRODUCTO");
 
+    // The range grid of the ranged table editors: one row per range row of a
+    // role, with the field it is written to and the role's kind ("Val" 1 =
+    // amounts, 0 = percentages).
+    auto g = cat.table(QStringLiteral("TMP_RANG"), QStringLiteral("commissions"));
+    g.n("ORDEN", 4).n("ROL", 2).c("TIPO", 20).c("CAMPO", 10).c("T_CAMPO", 10).n("VAL", 1);
+    for (int j = 1; j <= kBracketColumns; ++j) g.n(QStringLiteral("VALOR_%1").arg(j), 15, 4);
+    g.n("RANGO_1", 13, 2).n("RANGO_2", 13, 2).tag("TMP_RANG", "STR(ORDEN,4)").templ();
+
     cat.table(QStringLiteral("OTRO_COM"), QStringLiteral("commissions"))
         .c("NEGOCIO", 15)
         .c("CODIGO", 4)

@@ -8,10 +8,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 
+#include <QApplication>
+
 #include <cmath>
+#include <map>
 
 namespace kovario {
 
@@ -19,10 +23,10 @@ namespace {
 
 // Hands keys to the grid view instead of the table's own navigation.
 class KeyTable : public QTableWidget {
-public:
+  public:
     explicit KeyTable(GridView* owner) : QTableWidget(owner), owner_(owner) {}
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override {
         // Tab and Shift+Tab still move the focus out of the grid.
         if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
@@ -35,7 +39,7 @@ protected:
         owner_->typeKey(e->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down, QString());
     }
 
-private:
+  private:
     GridView* owner_;
 };
 
@@ -56,7 +60,8 @@ QString shown(QString text) {
 
 }  // namespace
 
-GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)), bar_(new QScrollBar(Qt::Vertical, this)) {
+GridView::GridView(QWidget* parent)
+    : QWidget(parent), table_(new KeyTable(this)), bar_(new QScrollBar(Qt::Vertical, this)) {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -111,7 +116,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)
         if (!browse_) return;
         browse_->clickRow(row, visibleRows());
         if (browse_->hasMarkColumn() && col == 0) browse_->TOGGLEMARK();
-        browse_->setCurrentColumn(col + (browse_->hasMarkColumn() ? 0 : 1));
+        browse_->clickCell(col + (browse_->hasMarkColumn() ? 0 : 1));
         refresh();
     });
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -128,7 +133,9 @@ GridView::GridView(QWidget* parent) : QWidget(parent), table_(new KeyTable(this)
     });
 }
 
-GridView::~GridView() { saveWidths(); }
+GridView::~GridView() {
+    saveWidths();
+}
 
 std::function<bool(GridView&, GridView::RowAction)>& GridView::rowAction() {
     static std::function<bool(GridView&, RowAction)> action;
@@ -142,7 +149,8 @@ QString GridView::settingsKey() const {
     for (const QWidget* p = parentWidget(); p && screen.isEmpty(); p = p->parentWidget()) {
         bool number = false;
         p->objectName().toInt(&number);
-        if (!p->objectName().isEmpty() && !number && !p->objectName().startsWith(QStringLiteral("qt_")))
+        if (!p->objectName().isEmpty() && !number &&
+            !p->objectName().startsWith(QStringLiteral("qt_")))
             screen = p->objectName();
     }
     return screen + u'.' + objectName();
@@ -157,6 +165,18 @@ void GridView::setBrowse(Browse* b) {
 
 bool GridView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == table_->viewport() && e->type() == QEvent::Resize) refresh();
+    if (editor_ && watched == editor_) {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                closeEditor(key != Qt::Key_Escape);
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            // Leaving the cell keeps what was typed, as Enter does.
+            closeEditor(true);
+        }
+    }
     return QWidget::eventFilter(watched, e);
 }
 
@@ -177,7 +197,10 @@ void GridView::sizeColumns() {
         } else if (t && !c.field.isEmpty()) {
             if (const int pos = t->FieldPos(c.field); pos > 0) {
                 const FieldDef& f = t->DBStruct()[size_t(pos - 1)];
-                chars = f.type == FieldType::Date ? 8 : f.type == FieldType::Logical ? 1 : f.type == FieldType::Memo ? 30 : f.width;
+                chars = f.type == FieldType::Date      ? 8
+                        : f.type == FieldType::Logical ? 1
+                        : f.type == FieldType::Memo    ? 30
+                                                       : f.width;
             }
         }
         chars = std::clamp(chars, 2, 50);
@@ -185,7 +208,8 @@ void GridView::sizeColumns() {
         table_->setColumnWidth(col++, std::max(chars * cw + 12, heading));
     }
     const int lastOwn = col > 0 ? table_->columnWidth(col - 1) : 0;
-    if (const QString saved = ProfileIni::workstation().read(kWidths, settingsKey()); !saved.isEmpty())
+    if (const QString saved = ProfileIni::workstation().read(kWidths, settingsKey());
+        !saved.isEmpty())
         header->restoreState(QByteArray::fromBase64(saved.toLatin1()));
     header->setStretchLastSection(true);
     lastWidth_ = lastOwn;
@@ -209,8 +233,9 @@ QSize GridView::sizeHint() const {
 void GridView::saveWidths() {
     if (!widthsChanged_ || !browse_) return;
     widthsChanged_ = false;
-    ProfileIni::workstation().write(kWidths, settingsKey(),
-                                    QString::fromLatin1(table_->horizontalHeader()->saveState().toBase64()));
+    ProfileIni::workstation().write(
+        kWidths, settingsKey(),
+        QString::fromLatin1(table_->horizontalHeader()->saveState().toBase64()));
 }
 
 int GridView::visibleRows() const {
@@ -218,7 +243,6 @@ int GridView::visibleRows() const {
     const int rh = table_->verticalHeader()->defaultSectionSize();
     return rh > 0 && h > rh ? std::max(1, h / rh) : kDefaultRows;
 }
-
 
 void GridView::refresh() {
     if (!browse_ || refreshing_) return;
@@ -262,7 +286,9 @@ void GridView::refresh() {
                 item->setBackground(QColor::fromRgb(palette[size_t(colour - 1)].second));
             }
             const int align = browse_->columns()[size_t(k)].align;
-            item->setTextAlignment(Qt::AlignVCenter | (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
+            item->setTextAlignment(Qt::AlignVCenter | (align == 1   ? Qt::AlignRight
+                                                       : align == 2 ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft));
             table_->setItem(r, c, item);
         }
     }
@@ -270,17 +296,82 @@ void GridView::refresh() {
     const int sorted = browse_->sortColumn();
     if (sorted > 0)
         for (int r = 0; r < int(rows.size()); ++r)
-            if (auto* item = table_->item(r, sorted - (marks ? 0 : 1))) item->setBackground(QColor(194, 207, 209));
+            if (auto* item = table_->item(r, sorted - (marks ? 0 : 1)))
+                item->setBackground(QColor(194, 207, 209));
     if (browse_->currentRecno() != 0 && browse_->currentRow() < int(rows.size()))
         table_->selectRow(browse_->currentRow());
     else
         table_->clearSelection();
+    // A cell being edited shows its editor; an edit ended elsewhere closes it.
+    if (browse_->editing())
+        openEditor();
+    else if (editor_)
+        closeEditor(false);
     // A bar being dragged stays under the mouse.
     if (!bar_->isSliderDown()) {
         const QSignalBlocker block(bar_);
         bar_->setValue(int(std::lround(browse_->position() * kBarSteps)));
     }
     refreshing_ = false;
+}
+
+// A line edit over the current cell, holding what the user typed so far.
+void GridView::openEditor() {
+    if (editor_ || !browse_ || !browse_->editing()) return;
+    const int row = browse_->currentRow();
+    const int col = browse_->currentColumn() - 1 + (browse_->hasMarkColumn() ? 1 : 0);
+    QTableWidgetItem* item = table_->item(row, col);
+    if (!item) return;
+    editor_ = new QLineEdit(table_->viewport());
+    editor_->setObjectName(QStringLiteral("editor"));
+    editor_->setFrame(false);
+    editor_->setFont(table_->font());
+    editor_->setAlignment(item->textAlignment() & Qt::AlignHorizontal_Mask
+                              ? Qt::Alignment(item->textAlignment() & Qt::AlignHorizontal_Mask)
+                              : Qt::AlignLeft);
+    editor_->setText(browse_->editText());
+    editor_->setGeometry(table_->visualItemRect(item));
+    editor_->installEventFilter(this);
+    editor_->show();
+    editor_->setFocus();
+    editor_->end(false);
+}
+
+void GridView::closeEditor(bool commit) {
+    if (!editor_) return;
+    QLineEdit* e = editor_;
+    editor_ = nullptr;  // a message box of the screen's check takes the focus: no second commit
+    const QString text = e->text();
+    e->removeEventFilter(this);
+    e->hide();
+    e->deleteLater();
+    table_->setFocus();
+    if (browse_) {
+        if (commit) {
+            browse_->setEditText(text);
+            browse_->commitEdit();
+        } else {
+            browse_->cancelEdit();
+        }
+    }
+    refresh();
+}
+
+bool GridView::pressKey(GridKey key) {
+    if (!browse_) return false;
+    if (editor_) {
+        static const std::map<GridKey, int> keys = {{GridKey::Enter, Qt::Key_Return},
+                                                    {GridKey::Escape, Qt::Key_Escape},
+                                                    {GridKey::Delete, Qt::Key_Delete},
+                                                    {GridKey::Insert, Qt::Key_Insert},
+                                                    {GridKey::Backspace, Qt::Key_Backspace}};
+        QKeyEvent e(QEvent::KeyPress, keys.at(key), Qt::NoModifier);
+        QApplication::sendEvent(editor_, &e);
+        return true;
+    }
+    if (!browse_->pressKey(key)) return false;
+    refresh();
+    return true;
 }
 
 void GridView::scrolled(int action) {
@@ -318,28 +409,49 @@ void GridView::typeKey(int key, const QString& text) {
     if (!browse_) return;
     const int n = visibleRows();
     switch (key) {
-    case Qt::Key_Down: browse_->down(n); break;
-    case Qt::Key_Up: browse_->up(n); break;
-    case Qt::Key_PageDown: browse_->pageDown(n); break;
-    case Qt::Key_PageUp: browse_->pageUp(n); break;
-    case Qt::Key_Home: browse_->goTop(); break;
-    case Qt::Key_End: browse_->goBottom(n); break;
-    case Qt::Key_Left: browse_->setCurrentColumn(browse_->currentColumn() - 1); break;
-    case Qt::Key_Right: browse_->setCurrentColumn(browse_->currentColumn() + 1); break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (rowAction() && rowAction()(*this, RowAction::Main)) return;
-        if (onActivate && onActivate()) return;
-        break;
-    case Qt::Key_Insert:
-        if (rowAction() && rowAction()(*this, RowAction::Add)) return;
-        break;
-    case Qt::Key_Delete:
-        if (rowAction() && rowAction()(*this, RowAction::Delete)) return;
-        break;
-    default:
-        if (!text.isEmpty() && text[0].isPrint()) browse_->typeKey(text[0]);
-        else if (key == Qt::Key_C && text == QStringLiteral("\x03")) browse_->runMenu(QStringLiteral("Guardar Dato p/Búsqueda"));
+        case Qt::Key_Down:
+            browse_->down(n);
+            break;
+        case Qt::Key_Up:
+            browse_->up(n);
+            break;
+        case Qt::Key_PageDown:
+            browse_->pageDown(n);
+            break;
+        case Qt::Key_PageUp:
+            browse_->pageUp(n);
+            break;
+        case Qt::Key_Home:
+            browse_->goTop();
+            break;
+        case Qt::Key_End:
+            browse_->goBottom(n);
+            break;
+        case Qt::Key_Left:
+            browse_->setCurrentColumn(browse_->currentColumn() - 1);
+            break;
+        case Qt::Key_Right:
+            browse_->setCurrentColumn(browse_->currentColumn() + 1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (browse_->pressKey(GridKey::Enter)) break;
+            if (rowAction() && rowAction()(*this, RowAction::Main)) return;
+            if (onActivate && onActivate()) return;
+            break;
+        case Qt::Key_Insert:
+            if (browse_->pressKey(GridKey::Insert)) break;
+            if (rowAction() && rowAction()(*this, RowAction::Add)) return;
+            break;
+        case Qt::Key_Delete:
+            if (browse_->pressKey(GridKey::Delete)) break;
+            if (rowAction() && rowAction()(*this, RowAction::Delete)) return;
+            break;
+        default:
+            if (!text.isEmpty() && text[0].isPrint())
+                browse_->typeKey(text[0]);
+            else if (key == Qt::Key_C && text == QStringLiteral("\x03"))
+                browse_->runMenu(QStringLiteral("Guardar Dato p/Búsqueda"));
     }
     refresh();
 }

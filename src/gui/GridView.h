@@ -2,10 +2,13 @@
 // The grid widget: shows the rows of its Browse's visible window, one screenful
 // read through the table layer at a time, never the whole table.
 
+#include "Form.h"
+
 #include <QTableWidget>
 
 #include <functional>
 
+class QLineEdit;
 class QScrollBar;
 
 namespace kovario {
@@ -13,7 +16,7 @@ namespace kovario {
 class Browse;
 
 class GridView : public QWidget {
-public:
+  public:
     explicit GridView(QWidget* parent = nullptr);
     ~GridView() override;
     void setBrowse(Browse* b);
@@ -23,6 +26,11 @@ public:
     QTableWidget* table() const { return table_; }
     // Keys typed while the grid has the focus (navigation or quick search).
     void typeKey(int key, const QString& text);
+    // Enter, Esc, Delete, Insert, Backspace: the open cell editor's, else
+    // the grid's (cell editing, the screen's keys); false when none took it.
+    bool pressKey(GridKey key);
+    // The in-place editor of the cell being edited, or nullptr.
+    QLineEdit* editor() const { return editor_; }
     // Wide enough for every column at its width, tall enough for a screenful.
     QSize sizeHint() const override;
 
@@ -37,17 +45,20 @@ public:
     // The key the widths are remembered by: window (template) and grid id.
     QString settingsKey() const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void scrolled(int action);
     void sizeColumns();
     void saveWidths();
+    void openEditor();
+    void closeEditor(bool commit);
 
     Browse* browse_ = nullptr;
     QTableWidget* table_;
     QScrollBar* bar_;
+    QLineEdit* editor_ = nullptr;
     bool refreshing_ = false;
     bool sized_ = false;
     bool widthsChanged_ = false;

@@ -496,9 +496,19 @@ public:
             g->setFocus();
             for (QChar c : chars) {
                 QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(g->table(), &e);
+                // Once a cell editor opens, the keys are its.
+                if (QLineEdit* editor = g->editor()) {
+                    editor->insert(QString(c));
+                } else {
+                    QApplication::sendEvent(g->table(), &e);
+                }
             }
         }
+    }
+    void gridKey(int id, GridKey key) override {
+        auto* g = dynamic_cast<GridView*>(widget(id));
+        if (!g || closed_) return;
+        if (!g->pressKey(key) && key == GridKey::Enter) press(id);
     }
     void refreshGrid(int id) override {
         if (auto* g = dynamic_cast<GridView*>(widget(id))) g->refresh();

@@ -20,12 +20,15 @@ namespace kovario {
 
 namespace {
 const QString kNoSort = QStringLiteral(
-    "No se puede realizar la búsqueda rápida\rpues esta ventana no permite ordenamientos sobre columnas");
+    "No se puede realizar la búsqueda rápida\rpues esta ventana no permite ordenamientos sobre "
+    "columnas");
 }
 
 Browse::Browse(WDBTABLE* table) : table_(table) {}
 
-Browse::~Browse() { CLOSEBROWSE(); }
+Browse::~Browse() {
+    CLOSEBROWSE();
+}
 
 void Browse::attach(Form* form, int id) {
     form_ = form;
@@ -33,11 +36,13 @@ void Browse::attach(Form* form, int id) {
     if (form_) form_->bindGrid(id_, this);
 }
 
-void Browse::AGREGARCOL(const QString& heading, const QString& field, const QString& picture, int align) {
+void Browse::AGREGARCOL(const QString& heading, const QString& field, const QString& picture,
+                        int align) {
     columns_.push_back({CHECK_TRADUCT(heading), field.toUpper(), picture, {}, align});
 }
 
-void Browse::AGREGARCOL(const QString& heading, std::function<Value(WDBTABLE&)> compute, int align) {
+void Browse::AGREGARCOL(const QString& heading, std::function<Value(WDBTABLE&)> compute,
+                        int align) {
     columns_.push_back({CHECK_TRADUCT(heading), QString(), QString(), std::move(compute), align});
 }
 
@@ -55,7 +60,8 @@ void Browse::BROWMARKS(const BrowseOptions& o) {
         scopeLow_ = opts_.scopeLow;
         scopeHigh_ = opts_.scopeHigh.value_or(opts_.scopeLow);
     }
-    sortEntry_ = opts_.sortable.empty() ? 0 : std::clamp(opts_.initialSort, 1, int(opts_.sortable.size()));
+    sortEntry_ =
+        opts_.sortable.empty() ? 0 : std::clamp(opts_.initialSort, 1, int(opts_.sortable.size()));
     if (opts_.goTop) {
         applySortEntry(true);
         if (!opts_.initialSearch.isEmpty()) seekText(opts_.initialSearch);
@@ -160,7 +166,8 @@ bool Browse::goRow(long long recno, const QString& key) {
     return !table_->Eof();
 }
 
-void Browse::SET_SCOPE(const QString& low, const std::optional<QString>& high, bool repaintNow, const QString& extra) {
+void Browse::SET_SCOPE(const QString& low, const std::optional<QString>& high, bool repaintNow,
+                       const QString& extra) {
     scopeOn_ = true;
     scopeLow_ = low;
     scopeHigh_ = high.value_or(low);
@@ -198,10 +205,13 @@ bool Browse::sortByColumn(int column, bool goTop) {
     return false;
 }
 
-int Browse::sortColumn() const { return sortEntry_ > 0 ? opts_.sortable[size_t(sortEntry_ - 1)].first : 0; }
+int Browse::sortColumn() const {
+    return sortEntry_ > 0 ? opts_.sortable[size_t(sortEntry_ - 1)].first : 0;
+}
 
 void Browse::ORDERSHOW() {
-    sortEntry_ = opts_.sortable.empty() ? 0 : std::clamp(opts_.initialSort, 1, int(opts_.sortable.size()));
+    sortEntry_ =
+        opts_.sortable.empty() ? 0 : std::clamp(opts_.initialSort, 1, int(opts_.sortable.size()));
     applySortEntry(false);
     repaint();
 }
@@ -222,6 +232,7 @@ GridRow Browse::readRow() {
 
 std::vector<GridRow> Browse::visibleRows(int count) {
     if (detached_) return cache_;
+    if (count > 0) visible_ = count;
     std::vector<GridRow> out;
     if (top_ == 0 && cur_ != 0) {
         top_ = cur_;
@@ -374,11 +385,13 @@ bool Browse::up(int visible) {
 }
 
 void Browse::pageDown(int visible) {
-    for (int i = 0; i < visible - 1 && down(visible); ++i) {}
+    for (int i = 0; i < visible - 1 && down(visible); ++i) {
+    }
 }
 
 void Browse::pageUp(int visible) {
-    for (int i = 0; i < visible - 1 && up(visible); ++i) {}
+    for (int i = 0; i < visible - 1 && up(visible); ++i) {
+    }
 }
 
 void Browse::goTop() {
@@ -564,7 +577,9 @@ void Browse::clickRow(int row, int visible) {
     curRow_ = row;
 }
 
-bool Browse::ISOBMARK2(long long recno) const { return std::find(marks_.begin(), marks_.end(), recno) != marks_.end(); }
+bool Browse::ISOBMARK2(long long recno) const {
+    return std::find(marks_.begin(), marks_.end(), recno) != marks_.end();
+}
 
 bool Browse::ADD_MARK(long long recno, bool notify, bool repaintNow) {
     if (recno == 0) recno = cur_;
@@ -595,9 +610,12 @@ void Browse::NUBCLEAR() {
     repaint();
 }
 
-QString Browse::markHeading() const { return formatNumber(Decimal(qint64(marks_.size())), QStringLiteral("999")); }
+QString Browse::markHeading() const {
+    return formatNumber(Decimal(qint64(marks_.size())), QStringLiteral("999"));
+}
 
-void Browse::COLOR_BLOCK(std::function<int(WDBTABLE&, int)> selector, std::vector<std::pair<unsigned, unsigned>> palette) {
+void Browse::COLOR_BLOCK(std::function<int(WDBTABLE&, int)> selector,
+                         std::vector<std::pair<unsigned, unsigned>> palette) {
     colourSel_ = std::move(selector);
     palette_ = std::move(palette);
 }
@@ -614,7 +632,9 @@ void Browse::ENABLE_BROWSE(int saved) {
     refresh();
 }
 
-QString Browse::scopePrefix() const { return opts_.searchPrefix + (scopeOn_ ? scopeLow_ + scopeExtra_ : QString()); }
+QString Browse::scopePrefix() const {
+    return opts_.searchPrefix + (scopeOn_ ? scopeLow_ + scopeExtra_ : QString());
+}
 
 bool Browse::seekKey(const QString& key, bool soft) {
     table_->Seek(key, soft);
@@ -630,20 +650,102 @@ bool Browse::seekKey(const QString& key, bool soft) {
 }
 
 bool Browse::canSearch() {
-    if (curCol_ < 1 || curCol_ > int(columns_.size()) || columns_[size_t(curCol_ - 1)].field.isEmpty()) {
-        MESSAGE_BOX(QStringLiteral("Debe posicionarse sobre una columna diferente"), QStringLiteral("Error"), MB_ERROR);
+    if (curCol_ < 1 || curCol_ > int(columns_.size()) ||
+        columns_[size_t(curCol_ - 1)].field.isEmpty()) {
+        MESSAGE_BOX(QStringLiteral("Debe posicionarse sobre una columna diferente"),
+                    QStringLiteral("Error"), MB_ERROR);
         return false;
     }
     return true;
 }
 
+bool Browse::cellEditable(int column) const {
+    const auto& cols = cellEditing_.columns;
+    return cellEditing_.accept && std::find(cols.begin(), cols.end(), column) != cols.end();
+}
+
+bool Browse::startEdit(const QString& text) {
+    if (detached_ || cur_ == 0 || !cellEditable(curCol_)) return false;
+    editing_ = true;
+    editText_ = text;
+    return true;
+}
+
+bool Browse::commitEdit() {
+    if (!editing_) return false;
+    editing_ = false;
+    if (!syncTable()) return false;
+    const int column = curCol_;
+    const bool stored = cellEditing_.accept(column, editText_);
+    if (stored) {
+        const MoveNotice notice(this);
+        for (int i = 0; i < cellEditing_.rowsDown && down(visible_); ++i) {
+        }
+        if (cellEditing_.columnsRight != 0) setCurrentColumn(curCol_ + cellEditing_.columnsRight);
+    }
+    refresh();
+    return stored;
+}
+
+void Browse::clickCell(int column) {
+    setCurrentColumn(column);
+    const auto& clicks = cellEditing_.clickColumns;
+    if (std::find(clicks.begin(), clicks.end(), column) == clicks.end() || editing_) return;
+    if (startEdit(cellValueText())) commitEdit();
+}
+
+bool Browse::pressKey(GridKey key) {
+    if (detached_) return false;
+    switch (key) {
+        case GridKey::Enter:
+            if (editing_) {
+                commitEdit();
+                return true;
+            }
+            return startEdit(cellValueText());
+        case GridKey::Escape:
+            if (!editing_) return false;
+            cancelEdit();
+            return true;
+        case GridKey::Backspace:
+            if (!editing_) return false;
+            editText_.chop(1);
+            return true;
+        case GridKey::Delete:
+            if (editing_ || !cellEditing_.deleteKey) return editing_;
+            // The screen removes the current row: the table stands on it.
+            if (syncTable()) cellEditing_.deleteKey();
+            refresh();
+            return true;
+        case GridKey::Insert:
+            if (editing_ || !cellEditing_.insertKey) return editing_;
+            cellEditing_.insertKey();
+            refresh();
+            return true;
+    }
+    return false;
+}
+
+// The current cell as shown, without the padding of its picture.
+QString Browse::cellValueText() {
+    if (!syncTable() || curCol_ < 1 || curCol_ > int(columns_.size())) return QString();
+    return TRANSFORM(cellValue(curCol_), columns_[size_t(curCol_ - 1)].picture).trimmed();
+}
+
 void Browse::typeKey(QChar c) {
     if (detached_) return;
-    if (onOwnKey && std::find(opts_.ownKeyColumns.begin(), opts_.ownKeyColumns.end(), curCol_) != opts_.ownKeyColumns.end()) {
+    if (editing_) {
+        editText_ += c;
+        return;
+    }
+    if (c.isLetterOrNumber() && startEdit(QString(c))) return;
+    if (onOwnKey && std::find(opts_.ownKeyColumns.begin(), opts_.ownKeyColumns.end(), curCol_) !=
+                        opts_.ownKeyColumns.end()) {
         onOwnKey(c);
         return;
     }
-    if (!quickSearchOn() || !(c.isLetterOrNumber() || c.isPunct() || c.isSymbol() || c == u' ')) return;
+    if (!quickSearchOn() || !(c.isLetterOrNumber() || c.isPunct() || c.isSymbol() || c == u' '))
+        return;
     OBSEARCH(*this, QString(c));
 }
 
@@ -740,14 +842,14 @@ QStringList Browse::contextMenu() const {
     for (const auto& [text, action] : ownMenu_) m << text;
     if (!m.isEmpty()) m << QStringLiteral("-");
     m << QStringList{QStringLiteral("Exportar a Excel"),
-                  QStringLiteral("Imprimir Listado"),
-                  QStringLiteral("-"),
-                  QStringLiteral("Tipo de Letra de Despliegue"),
-                  QStringLiteral("-"),
-                  QStringLiteral("Buscar Dato..."),
-                  QStringLiteral("Buscar Fecha..."),
-                  QStringLiteral("Guardar Dato p/Búsqueda"),
-                  QStringLiteral("Limpiar Búsquedas")};
+                     QStringLiteral("Imprimir Listado"),
+                     QStringLiteral("-"),
+                     QStringLiteral("Tipo de Letra de Despliegue"),
+                     QStringLiteral("-"),
+                     QStringLiteral("Buscar Dato..."),
+                     QStringLiteral("Buscar Fecha..."),
+                     QStringLiteral("Guardar Dato p/Búsqueda"),
+                     QStringLiteral("Limpiar Búsquedas")};
     const QStringList& saved = UiGlobals::get().XSEARCHOB;
     if (!saved.isEmpty()) m << QStringLiteral("-");
     for (const QString& s : saved) m << u'>' + s.left(40);
@@ -782,12 +884,14 @@ void Browse::runMenu(const QString& entry) {
     } else if (entry == u"Guardar Dato p/Búsqueda") {
         const Value v = currentValue();
         if (!v.isText()) {
-            MESSAGE_BOX(QStringLiteral("El dato debe ser tipo Caracter"), QStringLiteral("Error"), MB_ERROR);
+            MESSAGE_BOX(QStringLiteral("El dato debe ser tipo Caracter"), QStringLiteral("Error"),
+                        MB_ERROR);
             return;
         }
         g.XSEARCHOB << v.toText().trimmed();
         if (!FrontEnd::current().setClipboard(v.toText().trimmed() + u' '))
-            MESSAGE_BOX(QStringLiteral("No Clipboard available"), QStringLiteral("Error"), MB_ERROR);
+            MESSAGE_BOX(QStringLiteral("No Clipboard available"), QStringLiteral("Error"),
+                        MB_ERROR);
     } else if (entry == u"Limpiar Búsquedas") {
         g.XSEARCHOB.clear();
     } else if (entry == u"Exportar a Excel") {
@@ -801,7 +905,8 @@ void Browse::runMenu(const QString& entry) {
                 searchSaved(s);
                 return;
             }
-        MESSAGE_BOX(QStringLiteral("Debe guardar primero un Dato por buscar..."), QStringLiteral("Error"), MB_ERROR);
+        MESSAGE_BOX(QStringLiteral("Debe guardar primero un Dato por buscar..."),
+                    QStringLiteral("Error"), MB_ERROR);
     }
     // "Tipo de Letra de Despliegue" is offered without effect in this module.
 }
@@ -812,7 +917,8 @@ GridReports& GridReports::get() {
 }
 
 void Browse::timerTick() {
-    if (UiGlobals::get().XREFRESH_BROWSE != 1 || !form_ || !form_->windowEnabled() || detached_) return;
+    if (UiGlobals::get().XREFRESH_BROWSE != 1 || !form_ || !form_->windowEnabled() || detached_)
+        return;
     if (isActive && !isActive()) return;
     repaint();
 }

@@ -40,9 +40,29 @@ struct RememberedSearch {
     QString to;
 };
 
+// In-place cell editing: which columns the user may type into, and what the
+// screen does with a typed value and with the Delete and Insert keys.
+struct CellEditing {
+    std::vector<int> columns;  // editable columns (1..)
+    // The text typed into `column` of the current row (the table stands on
+    // that row): the screen checks and stores it, or says why not and returns
+    // false, and the cell keeps its value.
+    std::function<bool(int column, const QString& text)> accept;
+    // Where the cursor goes after an accepted edit (the screen may change
+    // them at any time, inside `accept` too).
+    int rowsDown = 1;
+    int columnsRight = 0;
+    // Columns where a click is an edit of the cell with its own text (marks
+    // the screen flips).
+    std::vector<int> clickColumns;
+    // Delete and Insert on the grid; unset, the keys keep their usual meaning.
+    std::function<void()> deleteKey;
+    std::function<void()> insertKey;
+};
+
 struct BrowseOptions {
     std::vector<std::pair<int, QString>> sortable;  // (column 1.., tag), at most eight
-    int initialSort = 1;                             // 1-based entry of `sortable`
+    int initialSort = 1;                            // 1-based entry of `sortable`
     QString scopeLow;
     std::optional<QString> scopeHigh;  // equals scopeLow when not given
     bool noQuickSearch = false;
@@ -55,7 +75,7 @@ struct BrowseOptions {
 };
 
 class Browse {
-public:
+  public:
     explicit Browse(WDBTABLE* table);
     ~Browse();
     Browse(const Browse&) = delete;
@@ -67,7 +87,8 @@ public:
     int id() const { return id_; }
 
     // AGREGARCOL
-    void AGREGARCOL(const QString& heading, const QString& field, const QString& picture = QString(), int align = 0);
+    void AGREGARCOL(const QString& heading, const QString& field,
+                    const QString& picture = QString(), int align = 0);
     void AGREGARCOL(const QString& heading, std::function<Value(WDBTABLE&)> compute, int align = 0);
     const std::vector<BrowseColumn>& columns() const { return columns_; }
     QStringList headings() const;
@@ -79,8 +100,8 @@ public:
     void CLOSEBROWSE();
 
     // Scope and sort.
-    void SET_SCOPE(const QString& low, const std::optional<QString>& high = std::nullopt, bool repaint = true,
-                   const QString& extra = QString());
+    void SET_SCOPE(const QString& low, const std::optional<QString>& high = std::nullopt,
+                   bool repaint = true, const QString& extra = QString());
     void CLEAR_SCOPE();
     bool scoped() const { return scopeOn_; }
     void SET_INDEXCOL(int entry, const QString& tag, int column = 0);
@@ -153,6 +174,27 @@ public:
     void ENABLE_BROWSE(int saved);
     bool detached() const { return detached_; }
 
+    // Cell editing. A letter or digit typed on an editable column starts the
+    // edit with it, Enter starts it with the cell's text; further keys build
+    // the text; Enter ends it through the screen's check, Esc drops it.
+    void setCellEditing(CellEditing e) { cellEditing_ = std::move(e); }
+    CellEditing& cellEditing() { return cellEditing_; }
+    bool cellEditable(int column) const;
+    bool editing() const { return editing_; }
+    const QString& editText() const { return editText_; }
+    void setEditText(const QString& text) { editText_ = text; }
+    // Starts editing the current cell with `text`; false when it is not editable.
+    bool startEdit(const QString& text);
+    // A click on column `column` of the current row: makes it current, and
+    // edits it when it is one of the screen's click columns.
+    void clickCell(int column);
+    // Ends the edit: true when the screen stored the value (the cursor then moves).
+    bool commitEdit();
+    void cancelEdit() { editing_ = false; }
+    // A key on the grid: true when editing or the screen took it (Enter
+    // also on an editable cell); false leaves it to the window.
+    bool pressKey(GridKey key);
+
     // Quick search and the context menu.
     bool quickSearchOn() const { return !opts_.noQuickSearch; }
     // A character typed in the grid: the column's own key, or the quick search.
@@ -189,7 +231,7 @@ public:
     // The current cell's value (for "Guardar Dato p/Búsqueda").
     Value currentValue();
 
-private:
+  private:
     struct MoveNotice;
     void applySortEntry(bool goTop);
     void positionAtTop();
@@ -197,6 +239,7 @@ private:
     QString scopePrefix() const;
     bool seekKey(const QString& key, bool soft);
     Value cellValue(int column);
+    QString cellValueText();
     void searchSaved(const QString& value);
     bool goRow(long long recno, const QString& key);
     void setCurrent();
@@ -223,6 +266,10 @@ private:
     bool contextMenuOn_ = true;
     std::vector<std::pair<QString, std::function<void()>>> ownMenu_;
     std::vector<RememberedSearch> remembered_;
+    CellEditing cellEditing_;
+    bool editing_ = false;
+    QString editText_;
+    int visible_ = 10;  // rows of the last window asked for
     QString searchText_;
     std::vector<GridRow> cache_;
     QString curKey_, topKey_;

@@ -127,6 +127,14 @@ void CatalogEditorFields::open(Form& f, const WDBTABLE* row) {
             o->grid->refresh();
             break;
         }
+        case K::CheckList: {
+            const QString stored = row ? row->Str(c.field) : QString();
+            for (int i = 0; i < int(c.choices.size()); ++i) {
+                f.setText(c.id + i, c.choices[i]);
+                f.setChecked(c.id + i, stored.contains(QStringLiteral("[%1]").arg(i)));
+            }
+            break;
+        }
         }
         open_.push_back(std::move(o));
     }
@@ -158,15 +166,6 @@ void CatalogEditorFields::fillLookup(const CatalogField& c, Open& o,
     }
     if (keep && !o.combo->SeekCargo(Value(*keep)) && !c.noneText.isEmpty())
         o.combo->SeekCargo(Value(QString()));
-}
-
-void CatalogEditorFields::command(Form& f, int id) {
-    for (size_t i = 0; i < row_.fields.size() && i < open_.size(); ++i) {
-        const CatalogField& c = row_.fields[i];
-        if (c.kind != K::Lookup || c.filterId != id || !open_[i] || !open_[i]->narrowed) continue;
-        const auto current = open_[i]->combo->CurCargo();
-        fillLookup(c, *open_[i], current ? current->toText() : QString());
-    }
 }
 
 bool CatalogEditorFields::take(const Form& f, const WDBTABLE& table, const QString& code) {
@@ -235,9 +234,52 @@ bool CatalogEditorFields::take(const Form& f, const WDBTABLE& table, const QStri
             values_.emplace_back(c.field, Value(list));
             break;
         }
+        case K::CheckList: {
+            QString list;
+            for (int i = 0; i < int(c.choices.size()); ++i)
+                if (f.isChecked(c.id + i)) list += QStringLiteral("[%1]").arg(i);
+            values_.emplace_back(c.field, Value(list));
+            break;
+        }
         }
     }
     return true;
+}
+
+// A button of a field (a list's "All" and "Clear", a lookup's picker) is
+// handled here; then the lists narrowed by the list just chosen are refilled.
+bool CatalogEditorFields::command(Form& f, int id) {
+    (void)f;
+    const bool handled = [&] {
+        for (size_t i = 0; i < row_.fields.size() && i < open_.size(); ++i) {
+            const CatalogField& c = row_.fields[i];
+            if (c.kind == K::Lookup && c.pick && id == c.id && open_[i]->combo) {
+                CCOMBOBOX& combo = *open_[i]->combo;
+                const auto cargo = combo.CurCargo();
+                if (cargo && !cargo->toText().trimmed().isEmpty()) return false;
+                if (const auto code = c.pick(unit_)) combo.SeekCargo(Value(*code));
+                return true;
+            }
+            Browse* grid = open_[i]->grid.get();
+            if (c.kind != K::CodeList || !grid || (id != c.allId && id != c.clearId) || id == 0) continue;
+            grid->NUBCLEAR();
+            if (id == c.allId) {
+                TableRef walk(owner_, c.table, c.tag);
+                walk->SetScope(unit_);
+                for (walk->GoTop(); !walk->Eof(); walk->Skip()) grid->NUBLOAD(walk->RecNo());
+            }
+            grid->repaint();
+            return true;
+        }
+        return false;
+    }();
+    for (size_t i = 0; i < row_.fields.size() && i < open_.size(); ++i) {
+        const CatalogField& c = row_.fields[i];
+        if (c.kind != K::Lookup || c.filterId != id || !open_[i] || !open_[i]->narrowed) continue;
+        const auto current = open_[i]->combo->CurCargo();
+        fillLookup(c, *open_[i], current ? current->toText() : QString());
+    }
+    return handled;
 }
 
 void CatalogEditorFields::write(WDBTABLE& table) const {

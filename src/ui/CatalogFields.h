@@ -29,8 +29,9 @@ public:
     // (after a refusal) when one is bad. `code` is the code being saved (a
     // row may name itself where a code of its own catalogue is asked).
     bool take(const Form& f, const WDBTABLE& table, const QString& code);
-    // A list of the editor was chosen: the lists it narrows are filled again.
-    void command(Form& f, int id);
+    // A button of a field (a list's "All" and "Clear", a lookup's picker), true
+    // when handled; the lists narrowed by the list chosen are filled again.
+    bool command(Form& f, int id);
     // Writes the values kept by take() into the locked record.
     void write(WDBTABLE& table) const;
 

@@ -172,14 +172,18 @@ void CATALOGO::edit(bool adding) {
     const long long recno = adding ? 0 : table_->RecNo();
     const QString oldCode = adding ? QString() : PADR(table_->Str(QStringLiteral("CODIGO")), row_.codeWidth);
     const QString oldDesc = adding ? QString() : table_->Str(row_.descField);
-    CatalogEditorFields fields(row_, this, negocio_);
-    DIALOG_BOX(row_.editor, [&](Form& f, int msg, int id, int) -> int {
+    const CatalogRow* editorRow = row_.editorFor ? row_.editorFor(negocio_) : &row_;
+    if (!editorRow) return;
+    CatalogEditorFields fields(*editorRow, this, negocio_);
+    std::unique_ptr<CatalogEditorPart> part = editorRow->part ? editorRow->part(negocio_, this) : nullptr;
+    DIALOG_BOX(editorRow->editor, [&](Form& f, int msg, int id, int) -> int {
         if (msg == WM_INITDIALOG) {
             f.setText(500, adding ? QString() : oldCode.trimmed());
             f.setText(501, oldDesc);
             // Documents and other catalogues carry a fixed code: it stays once the row exists.
             if (row_.fixedCode) f.setEnabled(500, adding);
             fields.open(f, adding ? nullptr : table_);
+            if (part) part->open(f, adding ? nullptr : table_);
             return 1;
         }
         if (msg != WM_COMMAND) return 0;
@@ -187,10 +191,7 @@ void CATALOGO::edit(bool adding) {
             EndDialog(f, IDCANCEL);
             return 1;
         }
-        if (id != IDOK) {
-            fields.command(f, id);
-            return 0;
-        }
+        if (id != IDOK) return fields.command(f, id) || (part && part->command(f, id)) ? 1 : 0;
         if (!checkTyped(f, adding, recno)) return 1;
         const QString code = row_.fixedCode && !adding ? oldCode : PADR(f.text(500).trimmed(), row_.codeWidth);
         if (!adding && code != oldCode) {
@@ -198,6 +199,7 @@ void CATALOGO::edit(bool adding) {
             if (!held.isEmpty()) return refuseInput(held), 1;
         }
         if (!fields.take(f, *table_, code)) return 1;
+        if (part && !part->take(f)) return 1;
         try {
             // The check and the write are one step: the code is checked again
             // inside the transaction that writes it, and the engine's unique
@@ -222,11 +224,13 @@ void CATALOGO::edit(bool adding) {
                         }
                         if (code != oldCode) {
                             carryCode(oldCode, code);
+                            if (row_.carryMore) row_.carryMore(negocio_, oldCode, code);
                             table_->FieldPut(QStringLiteral("CODIGO"), code);
                         }
                     }
                     table_->FieldPut(row_.descField, f.text(501));
                     fields.write(*table_);
+                    if (part) part->write(*table_);
                     if (adding)
                         UNLOCK_NEW_REC(table_);
                     else

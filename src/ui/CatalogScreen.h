@@ -9,10 +9,28 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace kovario {
 
 class Catalogue;
+class WDBTABLE;
+
+// A part of an editor that the catalogue fields do not cover (a grid of its
+// own, say): filled when the editor opens, checked on "Aceptar" before
+// anything is written, written into the record inside the save's transaction.
+class CatalogEditorPart {
+public:
+    virtual ~CatalogEditorPart() = default;
+    // `row` is the table on the edited record, or nullptr when adding.
+    virtual void open(Form& f, const WDBTABLE* row) = 0;
+    // A command of the editor the catalogue does not know; true when handled.
+    virtual bool command(Form&, int /*id*/) { return false; }
+    // False (after a refusal) when something typed is bad.
+    virtual bool take(const Form& f) = 0;
+    virtual void write(WDBTABLE& record) = 0;
+};
 
 // A table and field that hold a catalogue's code; a changed code is carried
 // into them. With `tag`, only the rows whose key in that tag begins with the
@@ -32,7 +50,9 @@ struct CatalogField {
         Choice,   // drop-down list of `choices`; entry i stores i
         Lookup,   // drop-down list of the unit's rows of `table`, storing the code
         Key,      // password box: stored through `hash`, never shown; blank keeps the stored key
-        CodeList  // grid with marks over the unit's rows of `table`: "[code]" of each marked row, in code order
+        CodeList,  // grid with marks over the unit's rows of `table`: "[code]" of each marked row, in code order
+                // (buttons `allId` and `clearId` mark every row and none)
+        CheckList  // check boxes id, id + 1, … one per entry of `choices`: "[i]" of each checked one
     };
     int id = 0;
     QString field;
@@ -51,7 +71,11 @@ struct CatalogField {
     // none chosen), refilled whenever that choice changes.
     int filterId = 0;
     QString filterField, filterTable, filterSwitch;
+    // Lookup: choosing the blank entry (or Enter on it) opens this picker;
+    // the code it gives is chosen.
+    std::function<std::optional<QString>(const QString& negocio)> pick;
     int width = 0;            // Key: the longest key accepted
+    int allId = 0, clearId = 0;  // CodeList: the buttons that mark every row and none
     std::function<QString(const QString& typed)> hash;
     // A static control whose text is read from the unit's parameter record:
     // `captionId` shows field `captionField` of table `captionTable`, or
@@ -86,6 +110,15 @@ struct CatalogRow {
     std::vector<CodeReference> blockingReferences;
     QString blockedMessage;
     std::vector<CatalogField> fields;  // besides 500 (code) and 501 (description)
+    // The editor when it depends on the unit's settings: the row whose
+    // `editor`, `fields` and `part` are used; nullptr opens none (the
+    // function has said why).
+    std::function<const CatalogRow*(const QString& negocio)> editorFor;
+    std::function<std::unique_ptr<CatalogEditorPart>(const QString& negocio, const void* owner)> part;
+    // Further places that hold the code (inside lists, say): run inside the
+    // save's transaction once the code was carried into `references`; a
+    // DataError refuses the rename and nothing is written.
+    std::function<void(const QString& negocio, const QString& oldCode, const QString& newCode)> carryMore;
 };
 
 const std::vector<CatalogRow>& CATALOG_SCREENS();

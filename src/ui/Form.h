@@ -24,9 +24,12 @@ inline constexpr int IDNO = 7;
 
 class Form;
 
+// Keys a grid acts on besides characters and navigation.
+enum class GridKey { Enter, Escape, Delete, Insert, Backspace };
+
 // What a window tells its screen or dialog handler.
 class FormHandler {
-public:
+  public:
     virtual ~FormHandler() = default;
     // A button (or menu operation) with this id was chosen; true when handled.
     virtual bool command(Form& form, int id) = 0;
@@ -39,7 +42,7 @@ public:
 };
 
 class Form {
-public:
+  public:
     virtual ~Form() = default;
     virtual const DialogTemplate& templ() const = 0;
     virtual bool hasControl(int id) const = 0;
@@ -75,6 +78,9 @@ public:
     // Characters typed while the grid has the focus.
     virtual void typeIntoGrid(int id, const QString& chars) = 0;
     virtual void refreshGrid(int id) = 0;
+    // A key pressed while the grid has the focus (cell editing, the screen's
+    // Delete and Insert); an Enter nothing takes is the grid's command.
+    virtual void gridKey(int id, GridKey key) = 0;
 
     virtual QString caption() const = 0;
     virtual void setCaption(const QString& caption) = 0;
@@ -106,7 +112,7 @@ public:
     virtual void setMinimized(bool on) { minimized_ = on; }
     virtual bool minimized() const { return minimized_; }
 
-private:
+  private:
     int page_ = 0;
     bool minimized_ = false;
 };

@@ -10,8 +10,9 @@
 namespace kovario {
 
 class HeadlessFrontEnd::HeadlessForm : public Form {
-public:
-    HeadlessForm(HeadlessFrontEnd& fe, const DialogTemplate& t, FormHandler& h) : fe_(fe), t_(t), h_(h) {
+  public:
+    HeadlessForm(HeadlessFrontEnd& fe, const DialogTemplate& t, FormHandler& h)
+        : fe_(fe), t_(t), h_(h) {
         caption_ = t.caption;
         for (const ControlDef& c : t.controls) {
             Control& k = controls_[c.id];
@@ -105,6 +106,11 @@ public:
             for (QChar c : chars) b->typeKey(c);
     }
     void refreshGrid(int) override {}
+    void gridKey(int id, GridKey key) override {
+        Browse* b = grid(id);
+        if (!b || !enabled_ || closed_) return;
+        if (!b->pressKey(key) && key == GridKey::Enter) press(id);
+    }
     QString caption() const override { return caption_; }
     void setCaption(const QString& c) override { caption_ = c; }
     bool windowEnabled() const override { return enabled_; }
@@ -125,7 +131,7 @@ public:
     FormHandler* handler() const override { return &h_; }
     int result() const { return result_; }
 
-private:
+  private:
     struct Control {
         QString text;
         bool enabled = true;
@@ -154,7 +160,9 @@ private:
     int result_ = 0;
 };
 
-HeadlessFrontEnd::HeadlessFrontEnd() { install(); }
+HeadlessFrontEnd::HeadlessFrontEnd() {
+    install();
+}
 
 HeadlessFrontEnd::~HeadlessFrontEnd() = default;
 
@@ -169,7 +177,8 @@ std::unique_ptr<Form> HeadlessFrontEnd::openWindow(const DialogTemplate& t, Form
     return f;
 }
 
-int HeadlessFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler, const std::function<void(Form&)>& opened) {
+int HeadlessFrontEnd::runModal(const DialogTemplate& t, FormHandler& handler,
+                               const std::function<void(Form&)>& opened) {
     HeadlessForm f(*this, t, handler);
     forms_.push_back(&f);
     if (opened) opened(f);

@@ -48,7 +48,7 @@ const std::map<QString, std::pair<int, int>>& ownCommands() {
         {"advance", {2, 2}},  {"wait", {2, 2}},     {"workstation", {1, 2}},
         {"state", {1, 1}},    {"list", {1, 1}},     {"caption", {0, 0}},
         {"windows", {0, 0}},  {"file", {1, 1}},     {"raise", {1, 1}},
-        {"type", {2, 2}},     {"keypress", {2, 2}}, {"wheel", {2, 2}},
+        {"type", {2, 2}},     {"keypress", {2, 2}}, {"cell", {2, 2}}, {"wheel", {2, 2}},
         {"calendar", {1, 1}},
     };
     return all;
@@ -340,6 +340,7 @@ void ScriptRunner::execute(const QStringList& w) {
         else if (a == u"pgup") b.pageUp(kVisible);
         else if (a == u"row") b.clickRow(n, kVisible);
         else if (a == u"col") b.setCurrentColumn(n);
+        else if (a == u"click") b.clickCell(n);
         else if (a == u"sort") b.sortByColumn(n);
         else if (a == u"mark") b.TOGGLEMARK();
         else throw DataError(QStringLiteral("acción de rejilla desconocida: %1").arg(a));
@@ -524,10 +525,25 @@ void ScriptRunner::execute(const QStringList& w) {
             if (f.closed()) return;
             f.handler()->edited(f, id(1));
         }
+    } else if (cmd == u"cell") {
+        // The first character opens the cell's editor; Enter ends the edit.
+        browse(id(1));
+        if (w[2].isEmpty()) throw DataError(QStringLiteral("cell necesita un texto"));
+        form().typeIntoGrid(id(1), w[2]);
+        if (!browse(id(1)).editing())
+            throw DataError(QStringLiteral("la celda actual de %1 no es editable").arg(w[1]));
+        form().gridKey(id(1), GridKey::Enter);
     } else if (cmd == u"keypress") {
         Form& f = control(id(1));
         const QString key = w[2].toUpper();
-        if (key == u"ENTER") {
+        static const std::map<QString, GridKey> gridKeys = {{QStringLiteral("ENTER"), GridKey::Enter},
+                                                        {QStringLiteral("ESC"), GridKey::Escape},
+                                                        {QStringLiteral("DELETE"), GridKey::Delete},
+                                                        {QStringLiteral("INSERT"), GridKey::Insert},
+                                                        {QStringLiteral("BACKSPACE"), GridKey::Backspace}};
+        if (f.grid(id(1)) && gridKeys.count(key)) {
+            f.gridKey(id(1), gridKeys.at(key));
+        } else if (key == u"ENTER") {
             f.press(id(1));
         } else if (key == u"ESC") {
             f.press(IDCANCEL);

@@ -51,9 +51,14 @@
 //                            the box does not offer is an error)
 //   date dd/mm/yy [KIND]     answers the calendar (kind 0 day, 1 first day,
 //                            2 end of month)
-//   key ID "chars"           types characters into a grid
+//   key ID "chars"           types characters into a grid (into the cell
+//                            being edited, or a letter or digit on an
+//                            editable column opens the cell's editor)
+//   cell ID "text"           types the text into the grid's current cell
+//                            and ends the edit with Enter
 //   grid ID ACTION [N]       top, bottom, down, up, pgdn, pgup, row N, col N,
-//                            sort N (header click), mark
+//                            sort N (header click), mark, click N (a click
+//                            on column N of the current row)
 //   menu ID "entry"          chooses a grid's context menu entry
 //   focus ID                 gives a control the focus
 //   type ID "text"           types key by key into an edit box (a date
@@ -61,6 +66,8 @@
 //                            numeric field not focused takes the focus
 //                            first, which selects its text: keys replace it)
 //   keypress ID KEY          Enter, Esc, Tab (next control of the template),
+//                            on a grid also Delete, Insert, Backspace (Enter
+//                            opens or ends an editable cell's edit),
 //                            "+", "-" (a date field's day), F1..F12 (the
 //                            button whose caption begins with the key)
 //   wheel ID up|down         the wheel over a date field (up: a day back)

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kovario;
@@ -115,6 +116,64 @@ TEST(QtScreens, GridWidgetShowsOnlyAScreenful) {
     const long long read = screen->oB()->rowsRead() - before;
     EXPECT_LE(read, 2 * view->visibleRows());
     EXPECT_EQ(view->table()->item(view->table()->rowCount() - 1, 1)->text().trimmed(), "1499");
+    closeAllScreens();
+    session->setUi(nullptr);
+}
+
+// The in-place editor over the current cell: a typed letter opens it, Enter
+// hands its text to the screen's check, Esc drops it; rows keep their colours.
+TEST(QtScreens, GridCellEditorInPlace) {
+    QTemporaryDir dir;
+    auto session = Installation::open(dir.path());
+    initInstallation(*session, FirstUnit{}, "clave123");
+    for (const char* code : {"A", "B"}) {
+        TableRef t(nullptr, "PROD_TS");
+        ADD_NEW_REC(t.get());
+        t->FieldPut("NEGOCIO", "01");
+        t->FieldPut("CODIGO", code);
+        UNLOCK_NEW_REC(t.get());
+    }
+    QtFrontEnd fe;
+    session->setUi(&fe);
+    registerCatalogScreens();
+    auto* screen = dynamic_cast<CATALOGO*>(OPEN_SCREEN("PROD_TS", "01"));
+    ASSERT_NE(screen, nullptr);
+    Browse* b = screen->oB();
+    QStringList seen;
+    CellEditing e;
+    e.columns = {2};
+    e.accept = [&](int column, const QString& text) {
+        seen << QString::number(column) + ":" + text;
+        if (text.contains(u'!')) return false;
+        LOCK_FOR_MODIFY(b->table());
+        b->table()->FieldPut("DESCRIP", text);
+        UNLOCK_FOR_MODIFY(b->table());
+        return true;
+    };
+    b->setCellEditing(e);
+    b->COLOR_BLOCK([](WDBTABLE& t, int) { return t.Str("CODIGO").startsWith(u'B') ? 1 : 0; }, {{0x000000, 0xC0E0FF}});
+    GridView* view = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* g = w->findChild<GridView*>("700")) view = g;
+    ASSERT_NE(view, nullptr);
+    b->setCurrentColumn(2);
+    view->typeKey(Qt::Key_N, "n");
+    ASSERT_NE(view->editor(), nullptr);
+    EXPECT_EQ(view->editor()->text(), "n");
+    view->editor()->insert("uevo");
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    EXPECT_EQ(view->editor(), nullptr);
+    EXPECT_EQ(b->currentRow(), 1);  // one row down
+    // Refused: the old value stays; Esc drops an edit without asking.
+    view->typeKey(Qt::Key_X, "x");
+    view->editor()->insert("!");
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    view->typeKey(Qt::Key_Y, "y");
+    QTest::keyClick(view->editor(), Qt::Key_Escape);
+    EXPECT_EQ(seen, (QStringList{"2:nuevo", "2:x!"}));
+    EXPECT_EQ(view->table()->item(0, 2)->text().trimmed(), "NUEVO");
+    EXPECT_EQ(view->table()->item(1, 2)->text().trimmed(), "");
+    EXPECT_EQ(view->table()->item(1, 2)->background().color(), QColor(0xC0, 0xE0, 0xFF));
     closeAllScreens();
     session->setUi(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "DataError.h"
 #include "DialogTemplate.h"
 
 using namespace kovario;
@@ -114,6 +115,34 @@ TEST_F(UiFixture, SetCodeRenameWalksOnlyTheOldSetOfTheUnit) {
     run(QStringLiteral("open CFAC_RTS\npress 5610\nset 500 S9\npress 1\n"));
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(column("FAC_RGTS", "CONJUNTO"), (QStringList{"01:S9", "01:S9", "01:S9", "01:S0", "02:S1"}));
+}
+
+// The save's rename hook runs in the rename's transaction: when it fails, the
+// code, the description and the rows already carried are all as before.
+TEST_F(UiFixture, RenameHookFailureLeavesTheRenameUndone) {
+    static std::vector<CatalogRow> rows{*catalogRow("PROD_TS")};
+    CatalogRow& row = rows.front();
+    row.screen = "PROD_HOOK";
+    row.dialog = "PROD_TS";
+    bool fail = true;
+    row.carryMore = [&fail](const QString&, const QString& from, const QString& to) {
+        if (fail) throw DataError(QStringLiteral("No se pudo llevar %1 a %2").arg(from.trimmed(), to.trimmed()));
+    };
+    registerCatalogRows(rows);
+    addRow("PROD_TS", {{"NEGOCIO", "01"}, {"CODIGO", "P1"}, {"DESCRIP", "Uno"}});
+    addRow("ENC_LEAD", {{"NEGOCIO", "01"}, {"NUMERO", "L1"}, {"PRODUCTO", "P1"}});
+    const QString rename = "set 500 P2\nset 501 Dos\npress 1\n";
+    QStringList printed = run("open PROD_HOOK\npress 5420\n" + rename + "windows\npress 2\n");
+    EXPECT_EQ(printed.first(), "MENSAJE [Error] No se pudo llevar P1 a P2");
+    EXPECT_TRUE(printed.contains("VENTANA MODIPROD_TS Editar Producto")) << printed.join(u'\n').toStdString();
+    EXPECT_EQ(rowsOf("PROD_TS", {"CODIGO", "DESCRIP"}), QStringList{"P1|Uno"});
+    EXPECT_EQ(column("ENC_LEAD", "PRODUCTO"), QStringList{"01:P1"});
+    // Once the hook succeeds, the same rename goes through.
+    fail = false;
+    run("press 5420\n" + rename);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(rowsOf("PROD_TS", {"CODIGO", "DESCRIP"}), QStringList{"P2|Dos"});
+    EXPECT_EQ(column("ENC_LEAD", "PRODUCTO"), QStringList{"01:P2"});
 }
 
 TEST_F(UiFixture, MissingTemplateWarnsAndOpensNothing) {

@@ -232,3 +232,104 @@ TEST_F(GridFixture, ThePositionIsEstimatedFromTheKeyAndAFractionSeeksItsRow) {
         EXPECT_EQ(b.currentRecno(), 1);
     }
 }
+
+namespace {
+
+// A grid of numbered amounts whose "Valor" column is typed in place; rows
+// are drawn in two colours by their parity; Delete and Insert are the screen's.
+class AmountsScreen : public WDIAG {
+public:
+    explicit AmountsScreen(const QString& unit) : WDIAG(unit) {}
+    void AbrirBases() override { t = USE(this, "T_CELDA", "T_CELDA"); }
+    void CerrarBases() override { KILLTABLA(t); }
+    void BindControls() override {
+        oB = ADD_BROWSE(700, t);
+        BIND(1, [this] { Terminar(); });
+    }
+    void MontarColumnas() override {
+        oB->AGREGARCOL("Línea", "LINEA", "999");
+        oB->AGREGARCOL("Valor", "VALOR", "999,999.99");
+    }
+    void ConfigBrow() override {
+        oB->SIMPLEBROWSE(true, 0);
+        oB->COLOR_BLOCK([](WDBTABLE& r, int) { return r.Num("LINEA").toLongLong() % 2 ? 1 : 2; },
+                        {{0x000000, 0xFFFFC0}, {0x000000, 0xC0E0FF}});
+        CellEditing e;
+        e.columns = {2};
+        e.accept = [this](int, const QString& text) {
+            const auto d = Decimal::parse(QString(text).remove(u',').trimmed());
+            if (!d) {
+                MESSAGE_BOX("El valor debe ser un número", "Error", MB_ERROR);
+                return false;
+            }
+            LOCK_FOR_MODIFY(t);
+            t->FieldPut("VALOR", *d);
+            UNLOCK_FOR_MODIFY(t);
+            return true;
+        };
+        e.deleteKey = [this] {
+            LOCK_FOR_MODIFY(t);
+            t->Delete();
+            UNLOCK_FOR_MODIFY(t);
+        };
+        e.insertKey = [this] {
+            ADD_NEW_REC(t);
+            t->FieldPut("LINEA", 9);
+            UNLOCK_NEW_REC(t);
+        };
+        oB->setCellEditing(e);
+    }
+    WDBTABLE* t = nullptr;
+    Browse* oB = nullptr;
+};
+
+class CellEditFixture : public GridFixture {
+protected:
+    void SetUp() override {
+        GridFixture::SetUp();
+        Catalogue cat;
+        cat.table("T_CELDA", "test").n("LINEA", 3).n("VALOR", 10, 2).tag("T_CELDA", "STR(LINEA,3)");
+        Installation::createTables(*session, cat);
+        for (int i = 1; i <= 3; ++i) addRow("T_CELDA", {{"LINEA", i}, {"VALOR", 0}});
+        REGISTER_SCREEN("T_CELDA", 0, [](const QString& unit) -> std::unique_ptr<WDIAG> {
+            auto s = std::make_unique<AmountsScreen>(unit);
+            s->Init("PROD_TS");
+            return s;
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(CellEditFixture, TypedValuesGoThroughTheScreensCheckAndTheCursorMovesAsItSays) {
+    QStringList p = run("open T_CELDA\ngrid 700 col 2\ncell 700 1234.5\n"
+                        "cell 700 x12\n"                                  // refused, stays
+                        "key 700 7\nkeypress 700 Esc\n"                   // dropped
+                        "keypress 700 Enter\nkeypress 700 Backspace\nkeypress 700 Backspace\n"
+                        "keypress 700 Backspace\nkey 700 9\nkeypress 700 Enter\n"
+                        "rows 700 3 colores\n");
+    EXPECT_EQ(errors, 0) << p.join(u'\n').toStdString();
+    EXPECT_EQ(p, (QStringList{"MENSAJE [Error] El valor debe ser un número",
+                              "  Línea | Valor",
+                              "  1 | 1,234.50  {color 1}",
+                              "  2 | 9.00  {color 2}",  // Enter started from "0.00"
+                              "> 3 | 0.00  {color 1}"}));
+
+    // The screen may move the cursor right instead; a column not editable
+    // takes no edit.
+    auto* s = dynamic_cast<AmountsScreen*>(openScreens().back());
+    ASSERT_NE(s, nullptr);
+    s->oB->cellEditing().rowsDown = 0;
+    s->oB->cellEditing().columnsRight = -1;
+    p = run("grid 700 top\ngrid 700 col 2\ncell 700 5\ncell 700 6\n");
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(p.last().contains(QStringLiteral("no es editable"))) << p.join(u'\n').toStdString();
+    EXPECT_EQ(s->oB->currentColumn(), 1);
+    EXPECT_EQ(rowsOf("T_CELDA", {"LINEA", "VALOR"}), (QStringList{"1|5.00", "2|9.00", "3|0.00"}));
+}
+
+TEST_F(CellEditFixture, DeleteAndInsertAreTheScreens) {
+    run("open T_CELDA\ngrid 700 down\nkeypress 700 Delete\nkeypress 700 Insert\n");
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(rowsOf("T_CELDA", {"LINEA"}), (QStringList{"1", "3", "9"}));
+}

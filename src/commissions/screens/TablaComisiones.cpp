@@ -5,6 +5,8 @@
 #include "DataError.h"
 #include "Form.h"
 #include "FrontEnd.h"
+#include "PersonPicker.h"
+#include "RangeGrid.h"
 #include "Screens.h"
 #include "SetRead.h"
 #include "StorageEngine.h"
@@ -64,10 +66,139 @@ std::vector<CatalogField> flatFields() {
         p.table = p.tag = QStringLiteral("OTRO_COM");
         p.noneText = QStringLiteral("Sin Asignar");
         p.activeOnly = true;
+        p.pick = PICK_OTRO_COM;
         fields.push_back(p);
     }
     return fields;
 }
+
+// Flags of editors B and C (C adds the last two).
+void addFlags(std::vector<CatalogField>& fields, bool mode2) {
+    const char* flags[] = {"ES_LIN1",    "ES_LIN2",    "ES_CLOS1",  "ES_CLOS2",
+                           "SHAR_CLOS2", "NO_COMBINA", "COM_CONVER"};
+    for (int i = 0; i < (mode2 ? 7 : 5); ++i) {
+        CatalogField c;
+        c.id = 510 + i;
+        c.field = QString::fromLatin1(flags[i]);
+        c.kind = CatalogField::Kind::Flag;
+        fields.push_back(c);
+    }
+}
+
+// Editor B: the room, product (and source, the grid's) drop-down lists.
+std::vector<CatalogField> mode1Fields() {
+    std::vector<CatalogField> fields;
+    const std::pair<const char*, const char*> lookups[] = {{"OFIC_TOUR", "TOUR_OFI"},
+                                                           {"PRODUCTO", "PROD_TS"}};
+    int id = 502;
+    for (const auto& [field, table] : lookups) {
+        CatalogField c;
+        c.id = id++;
+        c.field = QString::fromLatin1(field);
+        c.kind = CatalogField::Kind::Lookup;
+        c.table = c.tag = QString::fromLatin1(table);
+        fields.push_back(c);
+    }
+    addFlags(fields, false);
+    return fields;
+}
+
+// Editor C: the selection lists, the calculation and evaluation choices.
+std::vector<CatalogField> mode2Fields() {
+    std::vector<CatalogField> fields;
+    CatalogField sources;
+    sources.id = 540;
+    sources.field = QStringLiteral("L_FUENTE");
+    sources.kind = CatalogField::Kind::CheckList;
+    sources.choices = {QStringLiteral("Interno"), QStringLiteral("Externo"),
+                       QStringLiteral("Telemercadeo")};
+    fields.push_back(sources);
+    const std::pair<const char*, const char*> lists[] = {{"L_PROD", "PROD_TS"},
+                                                         {"L_OFIC", "TOUR_OFI"},
+                                                         {"L_PROJ", "PROJ_TS"},
+                                                         {"L_MRK", "MRK_CPY"},
+                                                         {"L_SEMANA", "ENC_SEMA"}};
+    for (int i = 0; i < 5; ++i) {
+        CatalogField c;
+        c.id = 720 + i;
+        c.field = QString::fromLatin1(lists[i].first);
+        c.kind = CatalogField::Kind::CodeList;
+        c.table = c.tag = QString::fromLatin1(lists[i].second);
+        c.allId = 730 + 2 * i;
+        c.clearId = 731 + 2 * i;
+        fields.push_back(c);
+    }
+    const std::pair<const char*, QStringList> choices[] = {
+        {"ASOCIADO", {QStringLiteral("No-Asociado"), QStringLiteral("Asociado")}},
+        {"TIP_TOTAL", {QStringLiteral("Segun Sala"), QStringLiteral("Segun Marketing Company")}},
+        {"TIPO_EVAL",
+         {QStringLiteral("Evaluar segun % Prima"), QStringLiteral("Evaluar Segun # de Semanas")}},
+        {"TIPO_CALC",
+         {QStringLiteral("Monto Contrato"), QStringLiteral("Gastos de Contrato"),
+          QStringLiteral("Spiff")}}};
+    int id = 550;
+    for (const auto& [field, entries] : choices) {
+        CatalogField c;
+        c.id = id++;
+        c.field = QString::fromLatin1(field);
+        c.kind = CatalogField::Kind::Choice;
+        c.choices = entries;
+        fields.push_back(c);
+    }
+    addFlags(fields, true);
+    return fields;
+}
+
+// The editor of the unit's commission mode: A (0), B (1), C (2); none else.
+const CatalogRow* editorOf(const CatalogRow& flat, const QString& negocio) {
+    static const CatalogRow ranged1 = [&] {
+        CatalogRow r = flat;
+        r.editor = QStringLiteral("TABCOMI1");
+        r.fields = mode1Fields();
+        r.part = [](const QString& unit, const void* owner) {
+            return makeRangeGrid(unit, owner, 1);
+        };
+        return r;
+    }();
+    static const CatalogRow ranged2 = [&] {
+        CatalogRow r = flat;
+        r.editor = QStringLiteral("TABCOMI2");
+        r.fields = mode2Fields();
+        r.part = [](const QString& unit, const void* owner) {
+            return makeRangeGrid(unit, owner, 2);
+        };
+        return r;
+    }();
+    switch (commissionMode(negocio)) {
+        case 0:
+            return &flat;
+        case 1:
+            return &ranged1;
+        case 2:
+            return &ranged2;
+        default:
+            return nullptr;
+    }
+}
+
+// The rooms' lists of allowed tables follow a renamed table, in the same
+// transaction as the rename.
+void renameInRooms(const QString& negocio, const QString& before, const QString& after) {
+    TableRef rooms(&before, QStringLiteral("TOUR_OFI"), QStringLiteral("TOUR_OFI"));
+    rooms->SetScope(PADR(negocio, 15));
+    for (rooms->GoTop(); !rooms->Eof(); rooms->Skip()) {
+        const auto renamed =
+            renameInCodeList(rooms->Str(QStringLiteral("COMISIONES")), before, after, 0);
+        if (!renamed) continue;
+        if (!LOCK_FOR_MODIFY(rooms.get()))
+            throw DataError(QStringLiteral("No se pudo bloquear una sala que usa la tabla ") +
+                            before.trimmed());
+        rooms->FieldPut(QStringLiteral("COMISIONES"), *renamed);
+        UNLOCK_FOR_MODIFY(rooms.get());
+    }
+}
+
+const CatalogRow& tablesRow();
 
 CatalogRow makeRow() {
     CatalogRow r;
@@ -82,7 +213,14 @@ CatalogRow makeRow() {
     r.descHeading = QStringLiteral("Nombre");
     r.references = {{QStringLiteral("DET_RCI7"), QStringLiteral("TABLA"), {}}};
     r.fields = flatFields();
+    r.editorFor = [](const QString& negocio) { return editorOf(tablesRow(), negocio); };
+    r.carryMore = renameInRooms;
     return r;
+}
+
+const CatalogRow& tablesRow() {
+    static const CatalogRow row = makeRow();
+    return row;
 }
 
 }  // namespace
@@ -90,54 +228,7 @@ CatalogRow makeRow() {
 void TABLA_COMISIONES::BindControls() {
     CATALOGO::BindControls();
     ADD_OPERATION(6374, QStringLiteral("Duplicar Tabla"), [this] { DUPLICAR(); });
-    BIND(5761, [this] {
-        if (editorAvailable()) ADD_ITEM();
-    });
-    BIND(5762, [this] {
-        if (editorAvailable()) modify();
-    });
     BIND(5763, [this] { BORRAR(); });
-}
-
-bool TABLA_COMISIONES::editorAvailable() const {
-    switch (commissionMode(negocio_)) {
-        case 0:
-            return true;
-        case 1:
-        case 2:
-            SCREEN_NOT_AVAILABLE(
-                QStringLiteral("TABCOMI") + QString::number(commissionMode(negocio_)),
-                QStringLiteral("Tabla de Comisión"));
-            return false;
-        default:
-            return false;
-    }
-}
-
-// A changed code also reaches the rooms' lists of allowed tables.
-void TABLA_COMISIONES::modify() {
-    if (!oB()->syncTable()) return;
-    const long long recno = table()->RecNo();
-    const QString before = table()->Str(QStringLiteral("CODIGO"));
-    MOD_ITEM();
-    table()->GoTo(recno);
-    if (table()->Eof()) return;
-    const QString after = table()->Str(QStringLiteral("CODIGO"));
-    if (after == before) return;
-    TableRef rooms(this, QStringLiteral("TOUR_OFI"), QStringLiteral("TOUR_OFI"));
-    rooms->SetScope(PADR(negocio_, 15));
-    Transaction tx;
-    for (rooms->GoTop(); !rooms->Eof(); rooms->Skip()) {
-        const QString list = rooms->Str(QStringLiteral("COMISIONES"));
-        const auto renamed = renameInCodeList(list, before, after, 0);
-        if (!renamed) continue;
-        if (!LOCK_FOR_MODIFY(rooms.get()))
-            throw DataError(QStringLiteral("No se pudo bloquear una sala que usa la tabla ") +
-                            before);
-        rooms->FieldPut(QStringLiteral("COMISIONES"), *renamed);
-        UNLOCK_FOR_MODIFY(rooms.get());
-    }
-    tx.commit();
 }
 
 // Commission rows not yet applied still name their table: it stays.
@@ -209,12 +300,13 @@ void TABLA_COMISIONES::DUPLICAR() {
 }
 
 void registerTablaComisiones() {
-    static const CatalogRow row = makeRow();
-    REGISTER_SCREEN(row.screen, row.screenId, [](const QString& negocio) -> std::unique_ptr<WDIAG> {
-        auto s = std::make_unique<TABLA_COMISIONES>(row, negocio);
-        s->Init(row.screen);
-        return s;
-    });
+    const CatalogRow& row = tablesRow();
+    REGISTER_SCREEN(row.screen, row.screenId,
+                    [&row](const QString& negocio) -> std::unique_ptr<WDIAG> {
+                        auto s = std::make_unique<TABLA_COMISIONES>(row, negocio);
+                        s->Init(row.screen);
+                        return s;
+                    });
 }
 
 }  // namespace kovario

@@ -14,12 +14,6 @@ class TABLA_COMISIONES : public CATALOGO {
     void BindControls() override;
     void DUPLICAR();
     void BORRAR();
-
-  private:
-    // The editor of the unit's commission mode; false (after saying so) when
-    // the mode has none here.
-    bool editorAvailable() const;
-    void modify();
 };
 
 void registerTablaComisiones();
